@@ -1,0 +1,43 @@
+#pragma once
+
+#include "app/ApplicationSettings.h"
+
+// Platform-neutral root of every program built on the engine. The derived program
+// gets a fixed set of calls: dialog, initiate, one per frame, terminate, input events.
+class Application
+{
+public:
+    Application();
+    virtual ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    virtual bool run() = 0;
+    virtual bool initiate() = 0;
+    virtual void terminate() = 0;
+    virtual bool processMessages() = 0;
+    virtual void swapBuffers() = 0;
+    virtual void close() = 0;
+    virtual void* getWindowHandle() = 0;
+
+    virtual bool showConfigDialog() = 0;
+    virtual bool onInitiate() = 0;
+    virtual void onTerminate() = 0;
+    virtual bool onFrame() = 0;
+
+    virtual void onMouseMove(int x, int y) = 0;
+    virtual void onMouseDown(int x, int y, int button) = 0;
+    virtual void onMouseUp(int x, int y, int button) = 0;
+    virtual void onKeyDown(int key, int repeat) = 0;
+    virtual void onKeyUp(int key, int repeat) = 0;
+    virtual void onActivate() = 0;
+    virtual void onDeactivate() = 0;
+    virtual void onResize(int width, int height) = 0;
+
+    ApplicationSettings& settings() { return m_settings; }
+    const ApplicationSettings& settings() const { return m_settings; }
+
+protected:
+    ApplicationSettings m_settings;
+};

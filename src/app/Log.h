@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The process-wide log: log.txt written as a tree of sections, one tab per level,
+// flushed at every line so the file is complete even after a crash.
+class Log
+{
+public:
+    static Log& instance();
+    static void destroy();
+
+    // Opens (truncating) the file; a file that cannot be opened drops every write.
+    bool open(const char* path);
+    bool isOpen() const { return m_file != nullptr; }
+
+    void beginSection(const std::string& name);
+    void endSection(const std::string& name);
+    void writeLine(const std::string& text);
+    void writeFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void reportAssertion(const char* file, const char* function, int line, const char* expression);
+
+    int depth() const { return m_depth; }
+
+private:
+    Log() = default;
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    void writeIndented(int depth, const char* text);
+
+    int m_depth = 0;
+    std::FILE* m_file = nullptr;
+};
