@@ -1,0 +1,102 @@
+#include "support/ProgramRunner.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+std::string ProgramRunner::programPath()
+{
+    return std::string(KV_RUN_DIR) + "/tessarine";
+}
+
+bool ProgramRunner::start(const std::vector<std::string>& args, const std::string& workingDirectory)
+{
+    m_stderrPath = workingDirectory + "/stderr.txt";
+    std::string program = programPath();
+    m_pid = fork();
+    if (m_pid < 0)
+        return false;
+    if (m_pid == 0) {
+        if (chdir(workingDirectory.c_str()) != 0)
+            _exit(127);
+        int err = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err >= 0)
+            dup2(err, 2);
+        int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+        }
+        std::vector<char*> argv;
+        argv.push_back(program.data());
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    return true;
+}
+
+int ProgramRunner::wait(double seconds)
+{
+    if (m_pid <= 0)
+        return -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        int status = 0;
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            m_pid = -1;
+            if (WIFEXITED(status))
+                return WEXITSTATUS(status);
+            return 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void ProgramRunner::signal(int sig)
+{
+    if (m_pid > 0)
+        kill(m_pid, sig);
+}
+
+std::string ProgramRunner::standardError() const
+{
+    std::ifstream in(m_stderrPath);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ProgramRunner::~ProgramRunner()
+{
+    if (m_pid > 0)
+        wait(0);
+}
+
+bool waitForFileText(const std::string& path, const std::string& text, double seconds)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream in(path);
+        std::stringstream s;
+        s << in.rdbuf();
+        if (s.str().find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}

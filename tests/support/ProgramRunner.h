@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Runs the built program (build/run/tessarine) as a child process in a working
+// directory of the test's choosing, for end-to-end tests.
+class ProgramRunner
+{
+public:
+    static std::string programPath();
+
+    // Starts the program; false when it could not be started.
+    bool start(const std::vector<std::string>& args, const std::string& workingDirectory);
+    // Waits up to `seconds` for the exit; returns the exit status, or -1 on timeout
+    // (the child is then killed), or 128 + signal when a signal ended it.
+    int wait(double seconds);
+    void signal(int sig);
+    pid_t pid() const { return m_pid; }
+    std::string standardError() const;
+
+    ~ProgramRunner();
+
+private:
+    pid_t m_pid = -1;
+    std::string m_stderrPath;
+};
+
+// Polls a file until it contains `text` or `seconds` pass.
+bool waitForFileText(const std::string& path, const std::string& text, double seconds);
