@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,8 @@ protected:
             Timeline::instance().add(new FakePart(names[i], i != failingIndex), bounds[i], bounds[i + 1]);
     }
     // The timeline only passes the device on; a null one that is never destroyed will do.
-    union NullDevice
-    {
-        RefPtr<Device> device;
-        NullDevice() : device() {}
-        ~NullDevice() {}
-    } m_null;
-    RefPtr<Device>& m_device = m_null.device;
+    alignas(RefPtr<Device>) unsigned char m_storage[sizeof(RefPtr<Device>)];
+    RefPtr<Device>& m_device = *new (m_storage) RefPtr<Device>();
 };
 
 } // namespace
