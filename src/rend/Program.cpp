@@ -1,0 +1,420 @@
+#include "rend/Program.h"
+
+#include "app/Assert.h"
+#include "app/Log.h"
+#include "rend/GLCheck.h"
+#include "rend/StandardMatrix.h"
+#include "rend/VertexSemantic.h"
+
+#include <vector>
+
+namespace {
+
+struct TypeShape
+{
+    GLenum type;
+    GLenum baseType;
+    GLint components;
+};
+
+constexpr TypeShape kTypeShapes[] = {
+    {GL_FLOAT, GL_FLOAT, 1},
+    {GL_FLOAT_VEC2, GL_FLOAT, 2},
+    {GL_FLOAT_VEC3, GL_FLOAT, 3},
+    {GL_FLOAT_VEC4, GL_FLOAT, 4},
+    {GL_FLOAT_MAT2, GL_FLOAT, 4},
+    {GL_FLOAT_MAT3, GL_FLOAT, 9},
+    {GL_FLOAT_MAT4, GL_FLOAT, 16},
+    {GL_INT, GL_INT, 1},
+    {GL_INT_VEC2, GL_INT, 2},
+    {GL_INT_VEC3, GL_INT, 3},
+    {GL_INT_VEC4, GL_INT, 4},
+    {GL_BOOL, GL_BOOL, 1},
+    {GL_BOOL_VEC2, GL_BOOL, 2},
+    {GL_BOOL_VEC3, GL_BOOL, 3},
+    {GL_BOOL_VEC4, GL_BOOL, 4},
+};
+
+// Types outside the table keep their own value as base type and leave the count alone.
+void mapType(GLenum type, GLenum& baseType, GLint& components)
+{
+    for (const TypeShape& shape : kTypeShapes) {
+        if (shape.type == type) {
+            baseType = shape.baseType;
+            components = shape.components;
+            return;
+        }
+    }
+    baseType = type;
+}
+
+// The sampler enums come in two numeric runs. The second run also holds the unsigned
+// vector types, which are plain uniforms, not samplers.
+bool isSamplerType(GLenum type)
+{
+    if (type >= GL_SAMPLER_1D && type <= GL_SAMPLER_2D_RECT_SHADOW)
+        return true;
+    if (type >= GL_UNSIGNED_INT_VEC2 && type <= GL_UNSIGNED_INT_VEC4)
+        return false;
+    return type >= GL_SAMPLER_BUFFER && type <= GL_UNSIGNED_INT_SAMPLER_BUFFER;
+}
+
+bool isRecordedUniformType(GLenum type)
+{
+    return type >= GL_FLOAT && type <= GL_FLOAT_MAT4;
+}
+
+constexpr GLenum kFeedbackModes[] = {GL_INTERLEAVED_ATTRIBS, GL_SEPARATE_ATTRIBS};
+
+void growNameBuffer(std::vector<GLchar>& buffer, GLint length)
+{
+    if (length > static_cast<GLint>(buffer.size()))
+        buffer.resize(length);
+}
+
+} // namespace
+
+Program::~Program()
+{
+    if (m_ID != 0) {
+        glDeleteProgram(m_ID);
+        CHECK_GL_ERROR();
+    }
+}
+
+bool Program::compile(int varyingCount, const char* const* varyings, int bufferMode)
+{
+    ASSERT(0 == m_ID);
+    if (!m_vertexShader) {
+        Log::instance().writeLine(FormatErrorLocation(__LINE__, __FILE__, "Program::compile") + " : " + m_name +
+                                  " has no vertex shader");
+        return false;
+    }
+    m_ID = glCreateProgram();
+    CHECK_GL_ERROR();
+    ASSERT(0 != m_ID);
+
+    // A stage that fails to compile leaves the program created but unlinked; the
+    // destructor deletes it.
+    for (const RefPtr<Shader>* stage : {&m_vertexShader, &m_fragmentShader, &m_geometryShader})
+        if (*stage && !attachStage(*stage))
+            return false;
+
+    if (varyingCount > 0 && varyings)
+        transformFeedbackVaryings(varyingCount, varyings, bufferMode);
+
+    glLinkProgram(m_ID);
+    CHECK_GL_ERROR();
+    GLint status = GL_FALSE;
+    glGetProgramiv(m_ID, GL_LINK_STATUS, &status);
+    CHECK_GL_ERROR();
+    if (status != GL_TRUE) {
+        CheckObjectError(m_ID, __LINE__, m_name.c_str());
+        destroy();
+        return false;
+    }
+
+    populateMaps();
+
+    glValidateProgram(m_ID);
+    CHECK_GL_ERROR();
+    glGetProgramiv(m_ID, GL_VALIDATE_STATUS, &status);
+    CHECK_GL_ERROR();
+    CheckObjectError(m_ID, __LINE__, m_name.c_str());
+    if (status != GL_TRUE) {
+        destroy();
+        return false;
+    }
+    return true;
+}
+
+bool Program::attachStage(const RefPtr<Shader>& shader)
+{
+    if (shader->getID() == 0 && !shader->compile())
+        return false;
+    glAttachShader(m_ID, shader->getID());
+    CHECK_GL_ERROR();
+    return true;
+}
+
+void Program::transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode)
+{
+    ASSERT(0 != m_ID);
+    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE);
+    glTransformFeedbackVaryings(m_ID, count, varyings, kFeedbackModes[bufferMode]);
+    CHECK_GL_ERROR();
+}
+
+void Program::populateMaps()
+{
+    ASSERT(0 != m_ID);
+    GLboolean isProgram = glIsProgram(m_ID);
+    CHECK_GL_ERROR();
+    if (!isProgram)
+        return;
+    glUseProgram(m_ID);
+    CHECK_GL_ERROR();
+
+    std::vector<GLchar> nameBuffer;
+    reflectUniforms(nameBuffer);
+    reflectAttributes(nameBuffer);
+    reflectUniformBlocks(nameBuffer);
+
+    glUseProgram(0);
+    CHECK_GL_ERROR();
+    buildMatrixMask();
+}
+
+void Program::reflectUniforms(std::vector<GLchar>& nameBuffer)
+{
+    GLint count = 0;
+    GLint maxLength = 0;
+    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORMS, &count);
+    CHECK_GL_ERROR();
+    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
+    CHECK_GL_ERROR();
+    growNameBuffer(nameBuffer, maxLength);
+
+    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(m_ID, i, static_cast<GLsizei>(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
+        CHECK_GL_ERROR();
+        std::string name(nameBuffer.data(), length);
+
+        if (isSamplerType(type)) {
+            GLint location = glGetUniformLocation(m_ID, name.c_str());
+            CHECK_GL_ERROR();
+            // Units follow GL's enumeration order and are fixed here, once.
+            GLint unit = static_cast<GLint>(m_samplers.size());
+            glUniform1i(location, unit);
+            CHECK_GL_ERROR();
+            m_samplers.try_emplace(name, SamplerRecord{unit, type});
+        } else if (isRecordedUniformType(type)) {
+            UniformRecord record;
+            record.location = glGetUniformLocation(m_ID, name.c_str());
+            CHECK_GL_ERROR();
+            mapType(type, record.baseType, record.components);
+            GLint blockIndex = -1;
+            GLint offset = -1;
+            glGetActiveUniformsiv(m_ID, 1, &i, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+            CHECK_GL_ERROR();
+            glGetActiveUniformsiv(m_ID, 1, &i, GL_UNIFORM_OFFSET, &offset);
+            CHECK_GL_ERROR();
+            if (blockIndex > -1 && offset > -1) {
+                record.location = offset;
+                record.blockIndex = blockIndex;
+            }
+            m_uniforms.try_emplace(name, record);
+        }
+    }
+}
+
+void Program::reflectAttributes(std::vector<GLchar>& nameBuffer)
+{
+    GLint count = 0;
+    GLint maxLength = 0;
+    glGetProgramiv(m_ID, GL_ACTIVE_ATTRIBUTES, &count);
+    CHECK_GL_ERROR();
+    glGetProgramiv(m_ID, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
+    CHECK_GL_ERROR();
+    growNameBuffer(nameBuffer, maxLength);
+
+    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveAttrib(m_ID, i, static_cast<GLsizei>(nameBuffer.size()), &length, &size, &type, nameBuffer.data());
+        CHECK_GL_ERROR();
+        std::string name(nameBuffer.data(), length);
+        AttributeRecord record;
+        mapType(type, record.baseType, record.components);
+        record.location = glGetAttribLocation(m_ID, name.c_str());
+        CHECK_GL_ERROR();
+        m_attributes.try_emplace(name, record);
+    }
+}
+
+void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer)
+{
+    GLint count = 0;
+    GLint maxLength = 0;
+    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_BLOCKS, &count);
+    CHECK_GL_ERROR();
+    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, &maxLength);
+    CHECK_GL_ERROR();
+    growNameBuffer(nameBuffer, maxLength);
+
+    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+        GLsizei length = 0;
+        glGetActiveUniformBlockName(m_ID, i, static_cast<GLsizei>(nameBuffer.size()), &length, nameBuffer.data());
+        CHECK_GL_ERROR();
+        std::string name(nameBuffer.data(), length);
+        GLint dataSize = 0;
+        glGetActiveUniformBlockiv(m_ID, i, GL_UNIFORM_BLOCK_DATA_SIZE, &dataSize);
+        CHECK_GL_ERROR();
+        GLuint index = glGetUniformBlockIndex(m_ID, name.c_str());
+        CHECK_GL_ERROR();
+        // Binding point = block index, so a buffer is bound by the index the program reports.
+        glUniformBlockBinding(m_ID, index, index);
+        CHECK_GL_ERROR();
+        m_uniformBlocks.try_emplace(name, UniformBlockRecord{static_cast<GLint>(index), dataSize});
+    }
+}
+
+void Program::buildMatrixMask()
+{
+    m_matrixMask = 0;
+    for (int id = 0; id < SM_MAX_MATRICES; ++id) {
+        const char* name = getStandardMatrixName(id);
+        GLint location = glGetUniformLocation(m_ID, name);
+        CHECK_GL_ERROR();
+        if (m_uniforms.contains(std::string_view(name)))
+            m_matrixMask |= 1u << id;
+        else if (location >= 0)
+            Log::instance().writeFormatted("found missing uniform %s at location %d", name, location);
+    }
+}
+
+void Program::bind() const
+{
+    ASSERT(0 != m_ID);
+    glUseProgram(m_ID);
+    CHECK_GL_ERROR();
+}
+
+void Program::unbind() const
+{
+    ASSERT(0 != m_ID);
+    glUseProgram(0);
+    CHECK_GL_ERROR();
+}
+
+void Program::destroy()
+{
+    if (m_ID != 0) {
+        glDeleteProgram(m_ID);
+        CHECK_GL_ERROR();
+    }
+    m_ID = 0;
+    m_samplers.clear();
+    m_uniforms.clear();
+    m_attributes.clear();
+    m_uniformBlocks.clear();
+    m_matrixMask = 0;
+}
+
+bool Program::haveAttribute(int semantic) const
+{
+    return m_attributes.contains(std::string_view(getAttributeName(semantic)));
+}
+
+const UniformRecord& Program::getUniform(std::string_view name) const
+{
+    auto found = m_uniforms.find(name);
+    ASSERT(found != m_uniforms.end());
+    return found->second;
+}
+
+const SamplerRecord& Program::getSampler(std::string_view name) const
+{
+    auto found = m_samplers.find(name);
+    ASSERT(found != m_samplers.end());
+    return found->second;
+}
+
+const UniformBlockRecord& Program::getUniformBlock(std::string_view name) const
+{
+    auto found = m_uniformBlocks.find(name);
+    ASSERT(found != m_uniformBlocks.end());
+    return found->second;
+}
+
+const AttributeRecord& Program::getAttribute(int semantic) const
+{
+    auto found = m_attributes.find(std::string_view(getAttributeName(semantic)));
+    ASSERT(found != m_attributes.end());
+    return found->second;
+}
+
+GLint Program::settableLocation(std::string_view name) const
+{
+    auto found = m_uniforms.find(name);
+    // A block member's "location" is its byte offset: writing there would hit some other uniform.
+    if (found == m_uniforms.end() || found->second.blockIndex != -1)
+        return -1;
+    return found->second.location;
+}
+
+void Program::setUniform1f(std::string_view name, float x) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform1f(location, x);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniform2f(std::string_view name, float x, float y) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform2f(location, x, y);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniform3f(std::string_view name, float x, float y, float z) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform3f(location, x, y, z);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniform4f(std::string_view name, float x, float y, float z, float w) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform4f(location, x, y, z, w);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniform2fv(std::string_view name, const float* values) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform2fv(location, 1, values);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniform4fv(std::string_view name, const float* values) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniform4fv(location, 1, values);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniformMatrix3fv(std::string_view name, const float* values) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniformMatrix3fv(location, 1, GL_TRUE, values);
+    CHECK_GL_ERROR();
+}
+
+void Program::setUniformMatrix4fv(std::string_view name, const float* values) const
+{
+    GLint location = settableLocation(name);
+    if (location < 0)
+        return;
+    glUniformMatrix4fv(location, 1, GL_TRUE, values);
+    CHECK_GL_ERROR();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "rend/Object.h"
+#include "rend/ProgramRecords.h"
+#include "rend/RefPtr.h"
+#include "rend/Shader.h"
+
+#include <GL/glew.h>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A linked GLSL program and its reflected interface: samplers with their texture
+// units, plain uniforms, vertex attributes, uniform blocks (bound at binding point =
+// block index) and the mask of standard matrices it declares.
+class Program : public Object
+{
+public:
+    enum FeedbackMode
+    {
+        FEEDBACK_INTERLEAVED = 0,
+        FEEDBACK_SEPARATE = 1
+    };
+
+    Program() = default;
+    ~Program() override;
+
+    void setVertexShader(const RefPtr<Shader>& shader) { m_vertexShader = shader; }
+    void setFragmentShader(const RefPtr<Shader>& shader) { m_fragmentShader = shader; }
+    void setGeometryShader(const RefPtr<Shader>& shader) { m_geometryShader = shader; }
+    const RefPtr<Shader>& getVertexShader() const { return m_vertexShader; }
+    const RefPtr<Shader>& getFragmentShader() const { return m_fragmentShader; }
+    const RefPtr<Shader>& getGeometryShader() const { return m_geometryShader; }
+    void setName(const std::string& name) { m_name = name; }
+    const std::string& getName() const { return m_name; }
+
+    // Compiles missing stages, links, reflects and validates. Compiled once: a second
+    // call stops the program. Leaves no program bound.
+    bool compile(int varyingCount = 0, const char* const* varyings = nullptr, int bufferMode = FEEDBACK_INTERLEAVED);
+    void transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode);
+    void populateMaps();
+    void bind() const;
+    void unbind() const;
+    void destroy();
+
+    GLuint getID() const { return m_ID; }
+    // Bit i set: the program declares standard matrix i (see StandardMatrix.h).
+    uint32_t getMatrixMask() const { return m_matrixMask; }
+    bool usesMatrix(int id) const { return (m_matrixMask >> id) & 1u; }
+
+    bool haveUniform(std::string_view name) const { return m_uniforms.contains(name); }
+    bool haveSampler(std::string_view name) const { return m_samplers.contains(name); }
+    bool haveUniformBlock(std::string_view name) const { return m_uniformBlocks.contains(name); }
+    bool haveAttribute(int semantic) const;
+    // The record of a name the program has; asking for one it lacks stops the program.
+    const UniformRecord& getUniform(std::string_view name) const;
+    const SamplerRecord& getSampler(std::string_view name) const;
+    const UniformBlockRecord& getUniformBlock(std::string_view name) const;
+    const AttributeRecord& getAttribute(int semantic) const;
+
+    const SamplerTable& getSamplers() const { return m_samplers; }
+    const UniformTable& getUniforms() const { return m_uniforms; }
+    const AttributeTable& getAttributes() const { return m_attributes; }
+    const UniformBlockTable& getUniformBlocks() const { return m_uniformBlocks; }
+
+    // Act on the bound program. Names the program lacks, and members of uniform
+    // blocks (written through the block's buffer), are skipped silently.
+    void setUniform1f(std::string_view name, float x) const;
+    void setUniform2f(std::string_view name, float x, float y) const;
+    void setUniform3f(std::string_view name, float x, float y, float z) const;
+    void setUniform4f(std::string_view name, float x, float y, float z, float w) const;
+    void setUniform2fv(std::string_view name, const float* values) const;
+    void setUniform4fv(std::string_view name, const float* values) const;
+    // Row-major input: uploaded with the transpose flag set.
+    void setUniformMatrix3fv(std::string_view name, const float* values) const;
+    void setUniformMatrix4fv(std::string_view name, const float* values) const;
+
+private:
+    // The location of a settable plain uniform, or -1.
+    GLint settableLocation(std::string_view name) const;
+    bool attachStage(const RefPtr<Shader>& shader);
+    void reflectUniforms(std::vector<GLchar>& nameBuffer);
+    void reflectAttributes(std::vector<GLchar>& nameBuffer);
+    void reflectUniformBlocks(std::vector<GLchar>& nameBuffer);
+    void buildMatrixMask();
+
+    RefPtr<Shader> m_vertexShader;
+    RefPtr<Shader> m_fragmentShader;
+    RefPtr<Shader> m_geometryShader;
+    SamplerTable m_samplers;
+    UniformTable m_uniforms;
+    AttributeTable m_attributes;
+    UniformBlockTable m_uniformBlocks;
+    std::string m_name;
+    GLuint m_ID = 0;
+    uint32_t m_matrixMask = 0;
+};
