@@ -19,10 +19,13 @@ struct AtmosphereRecord
     float latitude = 0.0f;  // radians
     float standardMeridian = 0.0f; // radians
 
+    // Every field in file order with its name, for the binary files and the readable sources.
     template <class V>
     void fields(V& v)
     {
-        v(tag), v(sunIntensity), v(timeOfDay), v(directionalityFactor), v(turbidity), v(rayleighFactor);
-        v(mieFactor), v(julianDay), v(longitude), v(latitude), v(standardMeridian);
+        v(tag, "tag"), v(sunIntensity, "sun_intensity"), v(timeOfDay, "time_of_day");
+        v(directionalityFactor, "directionality_factor"), v(turbidity, "turbidity");
+        v(rayleighFactor, "rayleigh_factor"), v(mieFactor, "mie_factor"), v(julianDay, "julian_day");
+        v(longitude, "longitude"), v(latitude, "latitude"), v(standardMeridian, "standard_meridian");
     }
 };

@@ -25,14 +25,11 @@ struct WaterRecord
         return true;
     }
 
+    // Every field in file order with its name, for the binary files and the readable sources.
     template <class V>
     void fields(V& v)
     {
-        v(tag);
-        for (auto* group : {&amplitude, &waveNumber, &phase})
-            for (float& f : *group)
-                v(f);
-        for (int32_t& d : direction)
-            v(d);
+        v(tag, "tag"), v(amplitude, "amplitude"), v(waveNumber, "wave_number"), v(phase, "phase");
+        v(direction, "direction");
     }
 };

@@ -62,26 +62,24 @@ struct CompositeRecord
     float radialParam1 = 0.0f;
     float radialParam2 = 1.0f;
 
+    // Every field in file order with its name, for the binary files and the readable sources.
     template <class V>
     void fields(V& v)
     {
-        v(tag), v(lutFade), each(v, distortParams), v(spare), each(v, dofParams), each(v, gammaParams);
-        v(noiseSpeed), v(noiseTime), v(noiseAmount), each(v, effects), each(v, passes);
-        v(blurTag);
-        v(glowTag), each(v, glowColor);
-        v(streaksTag), each(v, streaksColor), each(v, streaksDirectionA), each(v, streaksDirectionB);
-        each(v, streaksWeightsA), each(v, streaksWeightsB);
-        v(ssaoTag), v(ssaoNear), v(ssaoFar), v(ssaoRadius), v(ssaoAttenuationBias), v(ssaoAttenuationScale);
-        v(ssaoAttenuationPower), v(ssaoDepthScale);
-        v(motionTag);
-        v(radialTag), each(v, radialColor), each(v, radialOrigin), v(radialParam1), v(radialParam2);
-    }
-
-private:
-    template <class V, class T, std::size_t N>
-    static void each(V& v, std::array<T, N>& values)
-    {
-        for (T& value : values)
-            v(value);
+        v(tag, "tag"), v(lutFade, "lut_fade"), v(distortParams, "distort_params"), v(spare, "spare");
+        v(dofParams, "dof_params"), v(gammaParams, "gamma_params");
+        v(noiseSpeed, "noise_speed"), v(noiseTime, "noise_time"), v(noiseAmount, "noise_amount");
+        v(effects, "effects"), v(passes, "passes");
+        v(blurTag, "blur_tag");
+        v(glowTag, "glow_tag"), v(glowColor, "glow_color");
+        v(streaksTag, "streaks_tag"), v(streaksColor, "streaks_color");
+        v(streaksDirectionA, "streaks_direction_a"), v(streaksDirectionB, "streaks_direction_b");
+        v(streaksWeightsA, "streaks_weights_a"), v(streaksWeightsB, "streaks_weights_b");
+        v(ssaoTag, "ssao_tag"), v(ssaoNear, "ssao_near"), v(ssaoFar, "ssao_far"), v(ssaoRadius, "ssao_radius");
+        v(ssaoAttenuationBias, "ssao_attenuation_bias"), v(ssaoAttenuationScale, "ssao_attenuation_scale");
+        v(ssaoAttenuationPower, "ssao_attenuation_power"), v(ssaoDepthScale, "ssao_depth_scale");
+        v(motionTag, "motion_tag");
+        v(radialTag, "radial_tag"), v(radialColor, "radial_color"), v(radialOrigin, "radial_origin");
+        v(radialParam1, "radial_param1"), v(radialParam2, "radial_param2");
     }
 };
