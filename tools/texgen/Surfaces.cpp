@@ -13,18 +13,23 @@ using img::Image;
 
 namespace {
 
+// A colour ramp along u; rows are related variants (a slight shift of the ramp), which the
+// particle shaders pick with v so that particles of one phase still differ a little.
 Image ramp(int width, const std::vector<std::pair<float, Color>>& stops)
 {
-    Image image(width, 1, 3);
-    for (int x = 0; x < width; ++x) {
-        float t = x / float(width - 1);
-        size_t i = 1;
-        while (i + 1 < stops.size() && stops[i].first < t)
-            ++i;
-        const auto& [t0, c0] = stops[i - 1];
-        const auto& [t1, c1] = stops[i];
-        image.setPixel(x, 0, img::mix(c0, c1, img::clamp01((t - t0) / (t1 - t0))));
-    }
+    const int rows = 8;
+    Image image(width, rows, 3);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < width; ++x) {
+            float shift = (y - (rows - 1) * 0.5f) * 0.02f;
+            float t = std::clamp(x / float(width - 1) + shift, 0.0f, 1.0f);
+            size_t i = 1;
+            while (i + 1 < stops.size() && stops[i].first < t)
+                ++i;
+            const auto& [t0, c0] = stops[i - 1];
+            const auto& [t1, c1] = stops[i];
+            image.setPixel(x, y, img::mix(c0, c1, img::clamp01((t - t0) / (t1 - t0))));
+        }
     return image;
 }
 
@@ -147,8 +152,9 @@ Image creditsLut()
 
 Image gradingLut()
 {
-    // 16 slices of 16 x 16 side by side: red along x in a slice, green down the rows
-    // (row 0 at the top is green 0), blue picks the slice. Cool shadows, warm highlights.
+    // 16 slices of 16 x 16 side by side: red along x in a slice, green up the rows (the
+    // bottom row is green 0, as pictures reach the GPU bottom row first), blue picks the
+    // slice. Cool shadows, warm highlights.
     const int n = 16;
     Image image(n * n, n, 3);
     for (int b = 0; b < n; ++b)
@@ -162,7 +168,7 @@ Image gradingLut()
                 float highlight = img::smoothstep(0.5f, 1.0f, luma);
                 out = out + Color{-0.02f, 0.0f, 0.05f} * shadow + Color{0.05f, 0.02f, -0.04f} * highlight;
                 out = Color{img::clamp01(out.r), img::clamp01(out.g), img::clamp01(out.b)};
-                image.setPixel(b * n + r, g, out);
+                image.setPixel(b * n + r, n - 1 - g, out);
             }
     return image;
 }
