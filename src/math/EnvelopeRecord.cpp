@@ -1,0 +1,73 @@
+#include "math/Envelope.h"
+#include "math/EnvelopeRecord.h"
+
+#include "app/Assert.h"
+#include "app/Log.h"
+
+#include <string>
+
+namespace {
+
+std::string position(std::istream& in)
+{
+    std::streamoff at = in.tellg();
+    return at >= 0 ? " at byte " + std::to_string(at) : std::string();
+}
+
+} // namespace
+
+bool Envelope::readFromStream(std::istream& in)
+{
+    ASSERT(m_keys.empty());
+    std::string where = position(in);
+    RecordReader reader(in);
+    EnvelopeRecordHeader header;
+    transferHeader(reader, header);
+    if (!reader.ok()) {
+        Log::instance().writeFormatted("Envelope record%s: the data ends inside the header (%s)", where.c_str(),
+                                       reader.failedField());
+        return false;
+    }
+    if (!isValidBehavior(header.preBehavior) || !isValidBehavior(header.postBehavior)) {
+        Log::instance().writeFormatted("Envelope record%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
+                                       where.c_str(), header.preBehavior, header.postBehavior);
+        return false;
+    }
+    for (int32_t i = 0; i < header.keyCount; ++i) {
+        EnvelopeKey key;
+        transferKey(reader, key);
+        if (!reader.ok()) {
+            Log::instance().writeFormatted("Envelope record%s: the data ends inside key %d of %d (%s)", where.c_str(),
+                                           i + 1, header.keyCount, reader.failedField());
+            m_keys.clear();
+            return false;
+        }
+        if (!EnvelopeKey::isValidSpanType(key.m_spantype)) {
+            Log::instance().writeFormatted("Envelope record%s: key %d of %d has unknown span type %d (known are 0 to 6)",
+                                           where.c_str(), i + 1, header.keyCount, key.m_spantype);
+            m_keys.clear();
+            return false;
+        }
+        if (const char* field = nonFiniteField(key)) {
+            Log::instance().writeFormatted("Envelope record%s: the %s of key %d of %d is not a finite number",
+                                           where.c_str(), field, i + 1, header.keyCount);
+            m_keys.clear();
+            return false;
+        }
+        addKey(key);
+    }
+    m_tag = header.tag;
+    m_preBehavior = header.preBehavior;
+    m_postBehavior = header.postBehavior;
+    return true;
+}
+
+bool Envelope::writeToStream(std::ostream& out) const
+{
+    RecordWriter writer(out);
+    EnvelopeRecordHeader header{0, m_preBehavior, m_postBehavior, m_tag, int32_t(m_keys.size())};
+    transferHeader(writer, header);
+    for (EnvelopeKey key : m_keys)
+        transferKey(writer, key);
+    return writer.ok();
+}
