@@ -20,7 +20,7 @@ bool Envelope::readFromStream(std::istream& in)
 {
     ASSERT(m_keys.empty());
     std::string where = position(in);
-    RecordReader reader(in);
+    BinaryFieldReader reader(in);
     EnvelopeRecordHeader header;
     transferHeader(reader, header);
     if (!reader.ok()) {
@@ -64,7 +64,7 @@ bool Envelope::readFromStream(std::istream& in)
 
 bool Envelope::writeToStream(std::ostream& out) const
 {
-    RecordWriter writer(out);
+    BinaryFieldWriter writer(out);
     EnvelopeRecordHeader header{0, m_preBehavior, m_postBehavior, m_tag, int32_t(m_keys.size())};
     transferHeader(writer, header);
     for (EnvelopeKey key : m_keys)

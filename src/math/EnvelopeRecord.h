@@ -1,6 +1,6 @@
 #pragma once
 
-#include "math/BinaryRecord.h"
+#include "math/BinaryFields.h"
 #include "math/EnvelopeKey.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ constexpr void transferHeader(Io& io, EnvelopeRecordHeader& header)
 
 constexpr int envelopeRecordHeaderSize()
 {
-    RecordSizer sizer;
+    BinaryFieldSizer sizer;
     EnvelopeRecordHeader header;
     transferHeader(sizer, header);
     return sizer.bytes;
@@ -36,7 +36,7 @@ constexpr int envelopeRecordHeaderSize()
 
 constexpr int envelopeRecordKeySize()
 {
-    RecordSizer sizer;
+    BinaryFieldSizer sizer;
     EnvelopeKey key;
     transferKey(sizer, key);
     return sizer.bytes;

@@ -8,10 +8,10 @@
 // Little-endian field transfer for binary records. A record declares its fields once as
 // `template <class Io> void transfer(Io&, Record&)`; these classes read, write or measure it.
 
-class RecordReader
+class BinaryFieldReader
 {
 public:
-    explicit RecordReader(std::istream& in) : m_in(in) {}
+    explicit BinaryFieldReader(std::istream& in) : m_in(in) {}
     void operator()(int32_t& value, const char* name) { value = int32_t(readWord(name)); }
     void operator()(float& value, const char* name)
     {
@@ -35,10 +35,10 @@ private:
     const char* m_failedField = nullptr;
 };
 
-class RecordWriter
+class BinaryFieldWriter
 {
 public:
-    explicit RecordWriter(std::ostream& out) : m_out(out) {}
+    explicit BinaryFieldWriter(std::ostream& out) : m_out(out) {}
     void operator()(const int32_t& value, const char*) { writeWord(uint32_t(value)); }
     void operator()(const float& value, const char*)
     {
@@ -59,7 +59,7 @@ private:
 };
 
 // Counts the bytes a record occupies, at compile time.
-struct RecordSizer
+struct BinaryFieldSizer
 {
     int bytes = 0;
     constexpr void operator()(const int32_t&, const char*) { bytes += 4; }
