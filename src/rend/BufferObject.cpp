@@ -1,0 +1,106 @@
+#include "rend/BufferObject.h"
+
+#include "app/Assert.h"
+#include "rend/GLCheck.h"
+
+namespace {
+
+constexpr GLenum kNativeTargets[BufferObject::TARGET_COUNT] = {
+    GL_ARRAY_BUFFER,       GL_ELEMENT_ARRAY_BUFFER, GL_PIXEL_PACK_BUFFER,
+    GL_PIXEL_UNPACK_BUFFER, GL_UNIFORM_BUFFER,      GL_TRANSFORM_FEEDBACK_BUFFER,
+};
+
+constexpr GLenum kNativeUsages[BufferObject::USAGE_COUNT] = {
+    GL_STREAM_DRAW, GL_STREAM_READ, GL_STREAM_COPY,  GL_STATIC_DRAW,  GL_STATIC_READ,
+    GL_STATIC_COPY, GL_DYNAMIC_DRAW, GL_DYNAMIC_READ, GL_DYNAMIC_COPY,
+};
+
+} // namespace
+
+BufferObject::BufferObject(int target) : m_target(target)
+{
+    ASSERT(target >= 0 && target < TARGET_COUNT);
+}
+
+BufferObject::~BufferObject()
+{
+    if (m_objectID != 0) {
+        glDeleteBuffers(1, &m_objectID);
+        CHECK_GL_ERROR();
+    }
+}
+
+GLenum BufferObject::getNativeTarget() const
+{
+    return kNativeTargets[m_target];
+}
+
+bool BufferObject::create()
+{
+    if (m_objectID != 0)
+        return false;
+    glGenBuffers(1, &m_objectID);
+    CHECK_GL_ERROR();
+    ASSERT(m_objectID);
+    return true;
+}
+
+bool BufferObject::bind()
+{
+    ASSERT(m_objectID);
+    glBindBuffer(getNativeTarget(), m_objectID);
+    CHECK_GL_ERROR();
+    return true;
+}
+
+void BufferObject::unbind()
+{
+    ASSERT(m_objectID);
+    glBindBuffer(getNativeTarget(), 0);
+    CHECK_GL_ERROR();
+}
+
+bool BufferObject::bufferData(int usage, GLsizeiptr size, const void* data)
+{
+    ASSERT(m_objectID);
+    ASSERT(usage >= 0 && usage < USAGE_COUNT);
+    m_usage = usage;
+    m_size = size;
+    glBufferData(getNativeTarget(), size, data, kNativeUsages[usage]);
+    CHECK_GL_ERROR();
+    return true;
+}
+
+bool BufferObject::bindRange(GLuint index, GLintptr offset, GLsizeiptr size)
+{
+    ASSERT(m_objectID);
+    ASSERT(size > 0);
+    glBindBufferRange(getNativeTarget(), index, m_objectID, offset, size);
+    CHECK_GL_ERROR();
+    return true;
+}
+
+void* BufferObject::map()
+{
+    ASSERT(m_objectID);
+    void* data = glMapBuffer(getNativeTarget(), GL_WRITE_ONLY);
+    CHECK_GL_ERROR();
+    return data;
+}
+
+void* BufferObject::mapRange(GLintptr offset, GLsizeiptr length)
+{
+    ASSERT(m_objectID);
+    ASSERT(offset >= 0 && length > 0 && offset + length <= m_size);
+    void* data = glMapBufferRange(getNativeTarget(), offset, length, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    CHECK_GL_ERROR();
+    return data;
+}
+
+bool BufferObject::unmap()
+{
+    ASSERT(m_objectID);
+    GLboolean intact = glUnmapBuffer(getNativeTarget());
+    CHECK_GL_ERROR();
+    return intact == GL_TRUE;
+}

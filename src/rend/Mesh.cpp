@@ -1,0 +1,9 @@
+#include "rend/Mesh.h"
+
+#include "app/Assert.h"
+
+const IndexBin& Mesh::getIndexBin(int i) const
+{
+    ASSERT(i >= 0 && i < getIndexBinCount());
+    return m_indexBins[i];
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "rend/IndexBuffer.h"
+#include "rend/Object.h"
+#include "rend/RefPtr.h"
+#include "rend/VertexBuffer.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// One draw range of a mesh; the same 24 bytes as in the mesh file.
+struct IndexBin
+{
+    // Counted in indices; for drawing without indices, the first vertex.
+    int32_t firstIndex = 0;
+    int32_t spare = 0;
+    // For drawing without indices, the number of vertices.
+    int32_t indexCount = 0;
+    int32_t minVertex = 0;
+    int32_t maxVertex = 0;
+    // See PrimitiveType.h.
+    int32_t primitiveType = 0;
+};
+static_assert(sizeof(IndexBin) == 24, "index bins are read and written as six 32-bit integers");
+
+// A vertex buffer, an optional index buffer and the ranges drawn from them.
+class Mesh : public Object
+{
+public:
+    Mesh() = default;
+
+    void setVertexBuffer(const RefPtr<VertexBuffer>& buffer) { m_vertexBuffer = buffer; }
+    const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }
+    void setIndexBuffer(const RefPtr<IndexBuffer>& buffer) { m_indexBuffer = buffer; }
+    const RefPtr<IndexBuffer>& getIndexBuffer() const { return m_indexBuffer; }
+
+    // Replaces the bins; the previous ones are freed.
+    void setIndexBins(std::vector<IndexBin> bins) { m_indexBins = std::move(bins); }
+    int32_t getIndexBinCount() const { return static_cast<int32_t>(m_indexBins.size()); }
+    const IndexBin& getIndexBin(int i) const;
+
+private:
+    RefPtr<VertexBuffer> m_vertexBuffer;
+    RefPtr<IndexBuffer> m_indexBuffer;
+    std::vector<IndexBin> m_indexBins;
+};

@@ -1,0 +1,32 @@
+#include "rend/PrimitiveType.h"
+
+#include "app/Assert.h"
+
+namespace {
+
+// Quads and polygons exist only in compatibility contexts; the core profile rejects them when drawn.
+constexpr GLenum kNativePrimitiveTypes[PT_MAX_PRIMITIVE_TYPES] = {
+    GL_POINTS,
+    GL_LINES,
+    GL_LINE_LOOP,
+    GL_LINE_STRIP,
+    GL_TRIANGLES,
+    GL_TRIANGLE_STRIP,
+    GL_TRIANGLE_FAN,
+    GL_QUADS,
+    GL_QUAD_STRIP,
+    GL_POLYGON,
+    GL_LINES_ADJACENCY,
+    GL_LINE_STRIP_ADJACENCY,
+    GL_TRIANGLES_ADJACENCY,
+    GL_TRIANGLE_STRIP_ADJACENCY,
+};
+
+} // namespace
+
+GLenum getNativePrimitiveType(int type)
+{
+    ASSERT(type >= 0);
+    ASSERT(type < PT_MAX_PRIMITIVE_TYPES);
+    return kNativePrimitiveTypes[type];
+}

@@ -1,0 +1,48 @@
+#include "rend/VertexBuffer.h"
+
+#include "app/Assert.h"
+#include "rend/GLCheck.h"
+#include "rend/Program.h"
+#include "rend/VertexSemantic.h"
+
+#include <cstdint>
+
+void VertexBuffer::setStride(int stride)
+{
+    ASSERT(stride > 0);
+    m_stride = stride;
+}
+
+bool VertexBuffer::addAttribute(int semantic, int offset, int components)
+{
+    ASSERT(m_attributeCount < MAX_VERTEX_ATTRIBUTES);
+    if (offset < 0 || offset > m_stride)
+        return false;
+    m_attributes[m_attributeCount++] = Attribute{semantic, offset, components};
+    return true;
+}
+
+const VertexBuffer::Attribute& VertexBuffer::getAttribute(int i) const
+{
+    ASSERT(i >= 0 && i < m_attributeCount);
+    return m_attributes[i];
+}
+
+int VertexBuffer::enableAttributes(const Program& program) const
+{
+    ASSERT(m_stride > 0);
+    int enabled = 0;
+    for (int i = 0; i < m_attributeCount; ++i) {
+        const Attribute& attribute = m_attributes[i];
+        if (!program.haveAttribute(attribute.semantic))
+            continue;
+        const AttributeRecord& input = program.getAttribute(attribute.semantic);
+        glVertexAttribPointer(input.location, input.components, input.baseType, GL_FALSE, m_stride,
+                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset)));
+        CHECK_GL_ERROR();
+        glEnableVertexAttribArray(input.location);
+        CHECK_GL_ERROR();
+        ++enabled;
+    }
+    return enabled;
+}
