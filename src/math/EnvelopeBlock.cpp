@@ -61,22 +61,10 @@ private:
 
 bool validTempo(float tempo) { return std::isfinite(tempo) && tempo > 0.f; }
 
-// Seconds whose conversion gives back exactly `beats`, when a float a few steps away has it.
 float beatsToSeconds(float beats, float tempo)
 {
-    float guess = float(double(beats) * 60.0 / double(tempo));
-    for (int step = 0; step <= 4; ++step) {
-        float up = guess, down = guess;
-        for (int i = 0; i < step; ++i) {
-            up = std::nextafter(up, INFINITY);
-            down = std::nextafter(down, -INFINITY);
-        }
-        if (secondsToBeats(up, tempo) == beats)
-            return up;
-        if (secondsToBeats(down, tempo) == beats)
-            return down;
-    }
-    return guess;
+    return exactPreimage(beats, float(double(beats) * 60.0 / double(tempo)),
+                         [tempo](float seconds) { return secondsToBeats(seconds, tempo); });
 }
 
 bool readKey(TextLineReader& lines, std::string_view text, int number, float tempo, EnvelopeKey& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,3 +27,22 @@ bool parseInt(std::string_view text, int32_t& value);
 bool parseHex(std::string_view text, uint32_t& value);
 // Shortest text that reads back to exactly the same float.
 std::string formatFloat(float value);
+
+// A float near `guess` that `forward` maps exactly onto `target`, when one lies a few steps away;
+// writers use it so that a converted number (seconds, degrees) reads back bit for bit.
+template <class Forward>
+float exactPreimage(float target, float guess, Forward forward)
+{
+    for (int step = 0; step <= 4; ++step) {
+        float up = guess, down = guess;
+        for (int i = 0; i < step; ++i) {
+            up = std::nextafter(up, HUGE_VALF);
+            down = std::nextafter(down, -HUGE_VALF);
+        }
+        if (forward(up) == target)
+            return up;
+        if (forward(down) == target)
+            return down;
+    }
+    return guess;
+}
