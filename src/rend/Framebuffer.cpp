@@ -1,0 +1,163 @@
+#include "rend/Framebuffer.h"
+
+#include "app/Assert.h"
+#include "rend/GLCheck.h"
+#include "rend/GLTable.h"
+#include "rend/TextureCube.h"
+
+namespace {
+
+constexpr std::array<GLenum, ATTACHMENT_COUNT> kAttachmentPoints = {
+    GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3,
+    GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5, GL_COLOR_ATTACHMENT6, GL_COLOR_ATTACHMENT7,
+    GL_DEPTH_ATTACHMENT,  GL_STENCIL_ATTACHMENT,  GL_DEPTH_STENCIL_ATTACHMENT,
+};
+
+// Layer to cube face for attachments: +X, +Y, +Z, -X, -Y, -Z.
+constexpr int kAttachmentCubeFaces[CUBE_FACE_COUNT] = {0, 2, 4, 1, 3, 5};
+
+} // namespace
+
+GLenum getNativeAttachmentPoint(int32_t point)
+{
+    return lookupGLValue(kAttachmentPoints, point);
+}
+
+Framebuffer::~Framebuffer()
+{
+    destroy();
+}
+
+void Framebuffer::addAttachment(int32_t point, RefPtr<Texture> texture, int32_t level, int32_t layer)
+{
+    ASSERT(texture != 0);
+    ASSERT(point >= 0 && point < ATTACHMENT_COUNT);
+    Attachment& slot = m_attachments[static_cast<std::size_t>(point)];
+    slot.point = point;
+    slot.texture = texture;
+    slot.level = level;
+    slot.layer = layer;
+}
+
+const RefPtr<Texture>& Framebuffer::getAttachment(int32_t point) const
+{
+    ASSERT(point >= 0 && point < ATTACHMENT_COUNT);
+    return m_attachments[static_cast<std::size_t>(point)].texture;
+}
+
+void Framebuffer::attach(const Attachment& a)
+{
+    const GLenum point = getNativeAttachmentPoint(a.point);
+    const GLuint id = a.texture->getID();
+    switch (a.texture->getType()) {
+    case TEXTURE_1D:
+        glFramebufferTexture1D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_1D, id, a.level);
+        break;
+    case TEXTURE_2D:
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_2D, id, a.level);
+        break;
+    case TEXTURE_3D:
+        glFramebufferTexture3D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_3D, id, a.level, a.layer);
+        break;
+    case TEXTURE_CUBE:
+        ASSERT(a.layer >= 0 && a.layer < CUBE_FACE_COUNT);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, getNativeCubeFace(kAttachmentCubeFaces[a.layer]), id,
+                               a.level);
+        break;
+    case TEXTURE_RENDER_BUFFER:
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, point, GL_RENDERBUFFER, id);
+        break;
+    default:
+        // A buffer texture has no image to render into.
+        ASSERT(a.texture->getType() != TEXTURE_BUFFER);
+    }
+    CHECK_GL_ERROR();
+}
+
+bool Framebuffer::create()
+{
+    ASSERT(0 == m_ID);
+    glGenFramebuffers(1, &m_ID);
+    CHECK_GL_ERROR();
+    ASSERT(0 != m_ID);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ID);
+    CHECK_GL_ERROR();
+
+    m_numDrawBuffers = 0;
+    int numDepthStencilBuffers = 0;
+    for (const Attachment& a : m_attachments) {
+        if (!a.texture)
+            continue;
+        attach(a);
+        if (a.point <= ATTACHMENT_COLOR7)
+            m_drawBuffers[static_cast<std::size_t>(m_numDrawBuffers++)] = getNativeAttachmentPoint(a.point);
+        else
+            ++numDepthStencilBuffers;
+    }
+    ASSERT(m_numDrawBuffers > 0 || numDepthStencilBuffers > 0);
+
+    if (m_numDrawBuffers == 0) {
+        glDrawBuffer(GL_NONE);
+        CHECK_GL_ERROR();
+        glReadBuffer(GL_NONE);
+        CHECK_GL_ERROR();
+    } else {
+        // The default draw buffer names attachment 0 only; a target without it would
+        // fail the draw-buffer completeness rule.
+        glDrawBuffers(m_numDrawBuffers, m_drawBuffers.data());
+        CHECK_GL_ERROR();
+    }
+
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); const int statusLine = __LINE__;
+    CHECK_GL_ERROR();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    CHECK_GL_ERROR();
+    if (status == GL_FRAMEBUFFER_COMPLETE)
+        return true;
+
+    glDeleteFramebuffers(1, &m_ID);
+    CHECK_GL_ERROR();
+    m_ID = 0;
+    m_numDrawBuffers = 0;
+    CheckFramebufferStatus(status, statusLine);
+    return false;
+}
+
+void Framebuffer::destroy()
+{
+    if (0 == m_ID)
+        return;
+    glDeleteFramebuffers(1, &m_ID);
+    CHECK_GL_ERROR();
+    m_ID = 0;
+    m_numDrawBuffers = 0;
+    for (Attachment& a : m_attachments)
+        a.texture = nullptr;
+}
+
+void Framebuffer::bind()
+{
+    ASSERT(0 != m_ID);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ID);
+    CHECK_GL_ERROR();
+    if (m_numDrawBuffers > 0) {
+        glDrawBuffers(m_numDrawBuffers, m_drawBuffers.data());
+        CHECK_GL_ERROR();
+    } else {
+        glDrawBuffer(GL_NONE);
+        CHECK_GL_ERROR();
+        glReadBuffer(GL_BACK);
+        CHECK_GL_ERROR();
+    }
+}
+
+void Framebuffer::unbind()
+{
+    ASSERT(0 != m_ID);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    CHECK_GL_ERROR();
+    glDrawBuffer(GL_BACK);
+    CHECK_GL_ERROR();
+    glReadBuffer(GL_BACK);
+    CHECK_GL_ERROR();
+}

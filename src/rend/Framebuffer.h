@@ -1,0 +1,81 @@
+#pragma once
+
+#include "rend/Object.h"
+#include "rend/RefPtr.h"
+#include "rend/Texture.h"
+
+#include <GL/glew.h>
+#include <array>
+#include <cstdint>
+
+enum AttachmentPoint : int32_t {
+    ATTACHMENT_COLOR0,
+    ATTACHMENT_COLOR1,
+    ATTACHMENT_COLOR2,
+    ATTACHMENT_COLOR3,
+    ATTACHMENT_COLOR4,
+    ATTACHMENT_COLOR5,
+    ATTACHMENT_COLOR6,
+    ATTACHMENT_COLOR7,
+    ATTACHMENT_DEPTH,
+    ATTACHMENT_STENCIL,
+    ATTACHMENT_DEPTH_STENCIL,
+    ATTACHMENT_COUNT
+};
+
+constexpr int MAX_DRAW_BUFFERS = 8;
+
+GLenum getNativeAttachmentPoint(int32_t point);
+
+// A render target: up to eight colour attachments plus depth, stencil or depth-stencil,
+// gathered into one GL framebuffer object. Attachments are held by reference, so a
+// target texture lives at least as long as its framebuffer.
+class Framebuffer : public Object
+{
+public:
+    Framebuffer() = default;
+    ~Framebuffer() override;
+
+    // Before create. Replaces what the slot held; a cube attachment picks its face by
+    // layer in the order +X, +Y, +Z, -X, -Y, -Z, a 3D one its slice.
+    void addAttachment(int32_t point, RefPtr<Texture> texture, int32_t level = 0, int32_t layer = 0);
+    // False when GL reports the framebuffer incomplete (logged with its status); the
+    // attachments stay in their slots.
+    bool create();
+    void destroy();
+
+    // Draw target only: reads keep coming from the window's back buffer.
+    void bind();
+    void unbind();
+
+    // The owner sets the size; the device sizes viewport and scissor from it.
+    void setSize(int32_t width, int32_t height)
+    {
+        m_width = width;
+        m_height = height;
+    }
+    int32_t getWidth() const { return m_width; }
+    int32_t getHeight() const { return m_height; }
+
+    GLuint getID() const { return m_ID; }
+    const RefPtr<Texture>& getAttachment(int32_t point) const;
+    int32_t getNumDrawBuffers() const { return m_numDrawBuffers; }
+
+private:
+    struct Attachment
+    {
+        int32_t point = 0;
+        RefPtr<Texture> texture;
+        int32_t level = 0;
+        int32_t layer = 0;
+    };
+
+    void attach(const Attachment& attachment);
+
+    std::array<Attachment, ATTACHMENT_COUNT> m_attachments;
+    GLuint m_ID = 0;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    std::array<GLenum, MAX_DRAW_BUFFERS> m_drawBuffers{};
+    int32_t m_numDrawBuffers = 0;
+};

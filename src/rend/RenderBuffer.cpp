@@ -1,0 +1,22 @@
+#include "rend/RenderBuffer.h"
+
+#include "app/Assert.h"
+#include "rend/GLCheck.h"
+
+bool RenderBuffer::create()
+{
+    ASSERT(0 == m_ID);
+    m_width = SIZE;
+    m_height = SIZE;
+    m_format = PF_DEPTH24_STENCIL8;
+    glGenRenderbuffers(1, &m_ID);
+    CHECK_GL_ERROR();
+    ASSERT(0 != m_ID);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_ID);
+    CHECK_GL_ERROR();
+    glRenderbufferStorage(GL_RENDERBUFFER, getNativePixelFormatInfo(m_format).internalFormat, m_width, m_height);
+    CHECK_GL_ERROR();
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    CHECK_GL_ERROR();
+    return true;
+}
