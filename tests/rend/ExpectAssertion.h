@@ -7,25 +7,31 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 // Runs `statement` in a child process and expects it to stop on the assertion whose
 // text is `expression`. The child is a fresh run of the test (threadsafe style): forking
-// a process that holds llvmpipe's worker threads is not safe.
+// a process that holds llvmpipe's worker threads is not safe. The child logs to a file
+// named after its parent process, the test and the line, so parallel runs never share one.
 #define EXPECT_ASSERTION(statement, expression)                                                \
     do {                                                                                       \
         GTEST_FLAG_SET(death_test_style, "threadsafe");                                        \
-        const std::string kvAssertLog = ::testing::TempDir() + "kv_expected_assertion.log";    \
-        std::remove(kvAssertLog.c_str());                                                      \
+        const ::testing::TestInfo* kvTest = ::testing::UnitTest::GetInstance()->current_test_info(); \
+        auto kvAssertLog = [kvTest](pid_t owner) {                                             \
+            return ::testing::TempDir() + "kv_assertion_" + std::to_string(owner) + "_" +     \
+                   kvTest->test_suite_name() + "_" + kvTest->name() + "_" + std::to_string(__LINE__) + ".log"; \
+        };                                                                                     \
         EXPECT_DEATH(                                                                          \
             {                                                                                  \
                 Log::destroy();                                                                \
-                Log::instance().open(kvAssertLog.c_str());                                     \
+                Log::instance().open(kvAssertLog(getppid()).c_str());                          \
                 statement;                                                                     \
             },                                                                                 \
             "");                                                                               \
-        std::ifstream kvIn(kvAssertLog);                                                       \
+        std::ifstream kvIn(kvAssertLog(getpid()));                                             \
         std::stringstream kvText;                                                              \
         kvText << kvIn.rdbuf();                                                                \
+        std::remove(kvAssertLog(getpid()).c_str());                                            \
         EXPECT_NE(kvText.str().find(std::string("\n\t") + (expression) + "\n"), std::string::npos) \
             << "expected the assertion \"" << (expression) << "\", the log holds:\n"          \
             << kvText.str();                                                                   \
