@@ -1,0 +1,213 @@
+#include "SceneKit.h"
+#include "Walker.h"
+#include "Scenes.h"
+#include "scene/LightwaveSceneLoader.h"
+#include "scene/LightwaveSceneWriter.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Each scene goes through our writer and the engine's own loader, as the show reads it.
+std::vector<LightwaveItem> roundTrip(const scene::SceneFile& file)
+{
+    // Baking the machines takes a while: each file is made once per run.
+    static std::map<std::string, std::vector<LightwaveItem>> cache;
+    if (auto it = cache.find(file.name); it != cache.end())
+        return it->second;
+    std::ostringstream out;
+    EXPECT_TRUE(LightwaveSceneWriter::write(out, file.build(), scene::kTempo)) << file.name;
+    LightwaveSceneLoader loader;
+    std::istringstream in(out.str());
+    EXPECT_TRUE(loader.read(in, file.name)) << file.name;
+    return cache[file.name] = loader.m_items;
+}
+
+scene::Pose poseAt(const LightwaveItem& item, float beat)
+{
+    float v[9];
+    for (int c = 0; c < 9; ++c)
+        v[c] = item.channels[c]->evaluate(beat);
+    return {Vec3(v[0], v[1], v[2]), Vec3(v[3], v[4], v[5]), Vec3(v[6], v[7], v[8])};
+}
+
+int count(const std::vector<LightwaveItem>& items, LightwaveItem::Kind kind)
+{
+    int n = 0;
+    for (const LightwaveItem& item : items)
+        n += item.kind == kind;
+    return n;
+}
+
+// World transform of an object piece: parents first, positions parent-relative.
+Mat4 pieceWorld(const std::vector<LightwaveItem>& items, int index, float beat)
+{
+    const LightwaveItem& item = items[index];
+    Mat4 local = scene::objectLocal(poseAt(item, beat));
+    return item.parent < 0 ? local : pieceWorld(items, item.parent, beat) * local;
+}
+
+struct Rig
+{
+    int body = -1;
+    std::vector<std::vector<int>> legs;
+};
+
+// The body is the only parentless piece among the first `pieces`; each of its four children
+// starts a chain in which every piece has exactly one child until the foot.
+Rig findRig(const std::vector<LightwaveItem>& items, int pieces)
+{
+    Rig rig;
+    std::map<int, std::vector<int>> children;
+    for (int i = 0; i < pieces; ++i) {
+        if (items[i].parent < 0 && rig.body < 0)
+            rig.body = i;
+        else if (items[i].parent >= 0)
+            children[items[i].parent].push_back(i);
+    }
+    for (int root : children[rig.body]) {
+        std::vector<int> chain = {root};
+        while (chain.size() < 4 && !children[chain.back()].empty())
+            chain.push_back(children[chain.back()].front());
+        rig.legs.push_back(chain);
+    }
+    return rig;
+}
+
+void expectFeetOnTheWater(const std::vector<LightwaveItem>& items, const Rig& rig, float from, float to)
+{
+    // Every channel of every piece is keyed, so the loader sees what the rig needs.
+    for (int i = 0; i <= 16; ++i)
+        for (int c = 0; c < 9; ++c)
+            ASSERT_TRUE(items[i].channels[c]) << "piece " << i << " channel " << c;
+    int planted = 0, samples = 0;
+    for (float b = from; b < to; b += 0.25f)
+        for (const auto& leg : rig.legs) {
+            Vec3 tip = pieceWorld(items, leg.back(), b).transformPoint(Vec3(2, 0, 0));
+            EXPECT_GT(tip.y, -0.1f) << "beat " << b;
+            EXPECT_LT(tip.y, 1.6f) << "beat " << b;
+            planted += tip.y < 0.1f;
+            ++samples;
+        }
+    // Most of the time a foot stands on the water; some are in the air while stepping.
+    EXPECT_GT(planted, samples / 2) << planted << " of " << samples;
+    EXPECT_LT(planted, samples) << "no foot ever lifts";
+}
+
+} // namespace
+
+TEST(SceneSet, EveryFileLoadsWithTheItemShapeItsPartNeeds)
+{
+    for (const scene::SceneFile& file : scene::sceneFiles()) {
+        LogCapture log;
+        std::vector<LightwaveItem> items = roundTrip(file);
+        ASSERT_FALSE(items.empty()) << file.name << log.text();
+        EXPECT_EQ(count(items, LightwaveItem::KIND_LIGHT), 0) << file.name;
+        for (const LightwaveItem& item : items)
+            for (int c = 0; c < 9; ++c)
+                ASSERT_TRUE(item.channels[c]) << file.name << " " << item.name << " channel " << c;
+    }
+    const auto& files = scene::sceneFiles();
+    auto space = roundTrip(files[0]);
+    EXPECT_GE(space.size(), 3u);
+    EXPECT_EQ(poseAt(space[0], 0).scale.x, 40.0f);
+
+    auto island = roundTrip(files[1]);
+    ASSERT_GE(island.size(), 34u);
+    for (size_t i = island.size() - 6; i < island.size(); ++i) {
+        EXPECT_EQ(island[i].kind, LightwaveItem::KIND_CAMERA);
+        EXPECT_EQ(island[i].target, -1);
+    }
+    for (int i = 8; i <= 27; ++i) { // each pipe spans at least a third of a beat
+        const Envelope& x = *island[i].channels[0];
+        EXPECT_GE(x.getEndTime() - x.getStartTime(), 1.0f / 3.0f);
+    }
+
+    auto joints = roundTrip(files[4]);
+    EXPECT_GE(joints.size(), 128u);
+    for (int i = 0; i < 128; ++i)
+        EXPECT_TRUE(joints[i].layer >= 1 && joints[i].layer <= 4) << i;
+
+    auto vondrel = roundTrip(files[5]);
+    ASSERT_GE(vondrel.size(), 21u);
+    for (size_t i = vondrel.size() - 4; i < vondrel.size(); ++i)
+        EXPECT_EQ(vondrel[i].target, -1);
+}
+
+TEST(SceneSet, TheAwakeningMachineWalksWithItsFeetOnTheWater)
+{
+    auto items = roundTrip(scene::sceneFiles()[2]);
+    ASSERT_GE(items.size(), 21u);
+    Rig rig = findRig(items, 17);
+    ASSERT_EQ(rig.body, 0);
+    ASSERT_EQ(rig.legs.size(), 4u);
+    for (const auto& leg : rig.legs)
+        EXPECT_EQ(leg.size(), 4u);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_TRUE(items[i].layer >= 1 && items[i].layer <= 5) << i;
+    // The four cameras come last; only the third looks at a target.
+    for (int c = 0; c < 4; ++c) {
+        const LightwaveItem& cam = items[items.size() - 4 + c];
+        EXPECT_EQ(cam.kind, LightwaveItem::KIND_CAMERA);
+        EXPECT_EQ(cam.target >= 0, c == 2);
+    }
+    expectFeetOnTheWater(items, rig, 400, 528);
+}
+
+TEST(SceneSet, TheChargingMachineHasOneLaserPieceAndEnoughPipes)
+{
+    auto items = roundTrip(scene::sceneFiles()[3]);
+    ASSERT_GE(items.size(), 69u);
+    Rig rig = findRig(items, 34);
+    ASSERT_EQ(rig.legs.size(), 4u);
+    int laser = 0, laserPiece = -1, pipes = 0, blobs = 0;
+    for (int i = 0; i < 34; ++i)
+        if (!items[i].animated[0] && !items[i].animated[1] && items[i].animated[2]) {
+            ++laser;
+            laserPiece = i;
+        }
+    // The laser fires from its piece towards its parent's local (0, -2, 0): that must face the islands.
+    ASSERT_GE(laserPiece, 0);
+    for (float b : {560.0f, 570.0f}) {
+        Vec3 from = pieceWorld(items, laserPiece, b).getTranslation();
+        Vec3 to = pieceWorld(items, items[laserPiece].parent, b).transformPoint(Vec3(0, -2, 0));
+        Vec3 beam(to.x - from.x, to.y - from.y, to.z - from.z), island(-60 - from.x, 10 - from.y, -from.z);
+        float cosine = (beam.x * island.x + beam.y * island.y + beam.z * island.z) /
+                       std::sqrt((beam.x * beam.x + beam.y * beam.y + beam.z * beam.z) *
+                                 (island.x * island.x + island.y * island.y + island.z * island.z));
+        EXPECT_GT(cosine, 0.95f) << "beat " << b;
+    }
+    for (const LightwaveItem& item : items) {
+        pipes += item.name == "Pipe";
+        blobs += item.name == "Blobs";
+        if (item.name == "Pipe") {
+            EXPECT_GE(item.channels[0]->getEndTime() - item.channels[0]->getStartTime(), 0.25f);
+        }
+    }
+    EXPECT_EQ(laser, 1);
+    EXPECT_GE(pipes, 30);
+    EXPECT_EQ(blobs, 1);
+    for (size_t i = items.size() - 4; i < items.size(); ++i) {
+        EXPECT_EQ(items[i].kind, LightwaveItem::KIND_CAMERA);
+        EXPECT_EQ(items[i].target, -1);
+    }
+    expectFeetOnTheWater(items, rig, 528, 656);
+}
+
+TEST(SceneSet, AimTurnsAPiecesAxisOntoTheDirection)
+{
+    for (Vec3 d : {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, -1, 0), Vec3(-1, 0.3f, 0.2f), Vec3(0.2f, -0.7f, -0.6f),
+                   Vec3(0, 0, 1), Vec3(-0.5f, 0, -0.5f)}) {
+        Vec3 r = scene::aimX(d);
+        Vec3 x = scene::objectLocal({Vec3(), r, Vec3(1, 1, 1)}).transformVector(Vec3(1, 0, 0));
+        float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        EXPECT_NEAR(x.x, d.x / len, 1e-5f);
+        EXPECT_NEAR(x.y, d.y / len, 1e-5f);
+        EXPECT_NEAR(x.z, d.z / len, 1e-5f);
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "math/Mat4.h"
+#include "math/Vec3.h"
+#include "scene/LightwaveItem.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Building blocks for our scene files: items, channels keyed in beats, cameras aimed at things.
+namespace scene {
+
+constexpr float kTempo = 160.0f;
+constexpr float kPi = 3.14159265358979f;
+
+struct Pose
+{
+    Vec3 position;
+    Vec3 rotation; // heading, pitch, bank (radians), as the channels hold them
+    Vec3 scale{1, 1, 1};
+};
+
+LightwaveItem objectLayer(const std::string& objectFile, int layer, int parent = -1);
+LightwaveItem nullObject(const std::string& name, int parent = -1);
+LightwaveItem camera();
+
+// All nine channels hold one constant key each.
+void setStatic(LightwaveItem& item, const Pose& pose);
+// Keys every `step` beats from `from` to `to` (inclusive) with the pose the function gives;
+// TCB spans for smooth paths. Groups that never change keep a single key, so the loaders
+// see them as not animated.
+void bake(LightwaveItem& item, float from, float to, float step, const std::function<Pose(float beat)>& pose,
+          int spanType = 0);
+// Keys of a camera path: positions and targets at the given beats; the rotation aims at the target.
+struct CameraKey
+{
+    float beat;
+    Vec3 eye;
+    Vec3 target;
+};
+void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys);
+
+// Heading and pitch that point the viewing direction (+Z) along dir.
+Vec3 aimRotation(const Vec3& dir);
+
+// An object's local transform from its channels (objects turn by the negated angles).
+Mat4 objectLocal(const Pose& pose);
+
+} // namespace scene
