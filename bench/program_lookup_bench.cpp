@@ -1,0 +1,146 @@
+// Per-draw costs of the program's name tables: the lookups the device and the post
+// engines make, with and without the GL call behind a setter. Needs a GL context:
+// run with SDL_VIDEODRIVER=offscreen where there is no display.
+#include "rend/GLLoader.h"
+#include "rend/Program.h"
+#include "rend/RefPtr.h"
+#include "rend/Shader.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Context
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+Context g_context;
+RefPtr<Program> g_program;
+
+const char* kVertex = R"(#version 330 core
+in vec3 POSITION;
+uniform mat4 ModelViewProjectionMatrix;
+uniform mat4 WorldMatrix;
+uniform mat3 NormalMatrix;
+out vec3 v;
+void main() { gl_Position = ModelViewProjectionMatrix * WorldMatrix * vec4(POSITION, 1.0); v = NormalMatrix * POSITION; }
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 v;
+uniform sampler2D backbuffer_color;
+uniform sampler2D blur_color;
+uniform sampler2D depth_buffer;
+uniform vec4 GlowColor;
+uniform vec2 invViewport;
+uniform float Exposure;
+uniform float Saturation;
+uniform float Brightness;
+out vec4 c;
+void main()
+{
+    vec2 t = v.xy * invViewport;
+    c = (texture(backbuffer_color, t) + texture(blur_color, t) * GlowColor + texture(depth_buffer, t)) *
+        Exposure * Saturation + Brightness;
+}
+)";
+
+bool setUp()
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    g_context.window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!g_context.window)
+        return false;
+    g_context.context = SDL_GL_CreateContext(g_context.window);
+    if (!g_context.context || loadGLEntryPoints() != GLEW_OK)
+        return false;
+    g_program = new Program();
+    g_program->setName("bench/composite");
+    RefPtr<Shader> vertex = new Shader(Shader::STAGE_VERTEX);
+    vertex->setSource(kVertex);
+    RefPtr<Shader> fragment = new Shader(Shader::STAGE_FRAGMENT);
+    fragment->setSource(kFragment);
+    g_program->setVertexShader(vertex);
+    g_program->setFragmentShader(fragment);
+    if (!g_program->compile())
+        return false;
+    g_program->bind();
+    return true;
+}
+
+void tearDown()
+{
+    g_program = nullptr;
+    if (g_context.context)
+        SDL_GL_DeleteContext(g_context.context);
+    if (g_context.window)
+        SDL_DestroyWindow(g_context.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// A present name and an absent one, as literals: no string is built per lookup.
+void BM_HaveUniform(benchmark::State& state)
+{
+    const char* name = state.range(0) ? "Exposure" : "NotDeclared";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_program->haveUniform(name));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_HaveUniform)->Arg(1)->Arg(0);
+
+void BM_GetSamplerUnit(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_program->getSampler("blur_color").unit);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GetSamplerUnit);
+
+// Lookup, glUniform4f and the error check that follows it.
+void BM_SetUniform4f(benchmark::State& state)
+{
+    float x = 0.0f;
+    for (auto _ : state) {
+        g_program->setUniform4f("GlowColor", x, 0.5f, 0.25f, 1.0f);
+        x += 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetUniform4f);
+
+void BM_SetUniformMatrix4fv(benchmark::State& state)
+{
+    float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    for (auto _ : state) {
+        g_program->setUniformMatrix4fv("WorldMatrix", m);
+        m[3] += 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SetUniformMatrix4fv);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (!setUp()) {
+        std::fprintf(stderr, "no GL 3.3 core context: %s\n", SDL_GetError());
+        tearDown();
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    tearDown();
+    return 0;
+}
