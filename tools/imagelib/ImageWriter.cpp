@@ -1,38 +1,16 @@
 #include "imagelib/ImageWriter.h"
 
+#include "io/PNGWriter.h"
+
 #include <cstdio>
 #include <jpeglib.h>
-#include <png.h>
 
 namespace img {
 
 bool writePNG(const std::string& path, const Image& image)
 {
-    static const int kColorTypes[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
-                                      PNG_COLOR_TYPE_RGBA};
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    // No time stamp or other varying chunk: the same picture gives the same bytes.
-    png_set_IHDR(png, info, image.width(), image.height(), 8, kColorTypes[image.channels()], PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
     std::vector<uint8_t> bytes = image.toBytes();
-    size_t stride = static_cast<size_t>(image.width()) * image.channels();
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, bytes.data() + y * stride);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    return writePNGFile(path, image.width(), image.height(), image.channels(), bytes.data());
 }
 
 bool writeJPEG(const std::string& path, const Image& image, int quality)
