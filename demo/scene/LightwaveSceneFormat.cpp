@@ -3,6 +3,7 @@
 #include "math/MathUtil.h"
 #include "math/TextFields.h"
 
+#include <cmath>
 #include <cstdio>
 
 SceneKey findSceneKey(std::string_view line, std::size_t* at)
@@ -46,7 +47,7 @@ bool readSceneField(const SceneField& field, std::string_view afterKeyword, Ligh
     case SceneValue::Float:
     case SceneValue::Degrees: {
         float value;
-        if (!fields.next(text) || !parseFloat(text, value))
+        if (!fields.next(text) || !parseFloat(text, value) || !std::isfinite(value))
             return false;
         item.*field.floatField = field.type == SceneValue::Degrees ? degreesToRadians(value) : value;
         return true;
@@ -54,7 +55,7 @@ bool readSceneField(const SceneField& field, std::string_view afterKeyword, Ligh
     case SceneValue::Vec3: {
         Vec3 v;
         for (int i = 0; i < 3; ++i)
-            if (!fields.next(text) || !parseFloat(text, v[i]))
+            if (!fields.next(text) || !parseFloat(text, v[i]) || !std::isfinite(v[i]))
                 return false;
         item.*field.vecField = v;
         return true;

@@ -7,6 +7,8 @@
 #include "scene/LightwaveSceneFormat.h"
 
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 
@@ -68,8 +70,12 @@ public:
         if (key == SceneKey::Channel)
             return readChannel(item, afterKeyword);
         const SceneField* field = findSceneField(key);
-        if (field && !readSceneField(*field, afterKeyword, item))
-            return fail("\"%s\" needs %s", sceneKeyText(key), describe(field->type));
+        if (field && !readSceneField(*field, afterKeyword, item)) {
+            std::string_view keyword = sceneKeyText(key);
+            if (keyword.ends_with(' '))
+                keyword.remove_suffix(1);
+            return fail("\"%.*s\" needs %s", int(keyword.size()), keyword.data(), describe(field->type));
+        }
         return true;
     }
 
@@ -91,6 +97,8 @@ private:
             return fail("a channel line without a channel number");
         if (channel < 0 || channel >= LightwaveItem::kChannelCount)
             return fail("channel %d is outside 0 to 8", channel);
+        if (item.channels[channel])
+            return fail("channel %d appears twice in one item", channel);
         RefPtr<Envelope> envelope = new Envelope();
         if (!readEnvelopeBlock(m_lines, envelope, m_tempo))
             return false;
@@ -107,19 +115,23 @@ private:
             return "a whole number";
         case SceneValue::Float:
         case SceneValue::Degrees:
-            return "a number";
+            return "a finite number";
         case SceneValue::Vec3:
-            return "three numbers";
+            return "three finite numbers";
         case SceneValue::ItemId:
             return "a hexadecimal item id";
         }
         return "a value";
     }
 
-    template <class... Args>
-    bool fail(const char* format, Args... args)
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
-        m_lines.report(format, args...);
+        char message[512];
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof(message), format, args);
+        va_end(args);
+        m_lines.report("%s", message);
         return false;
     }
 

@@ -5,6 +5,8 @@
 #include "math/TextFields.h"
 #include "scene/LightwaveSceneFormat.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -62,8 +64,10 @@ public:
     }
 
 private:
+    // The line that adds the item, then a name line when the item's name is not the one it gives.
     bool writeStart()
     {
+        std::string given;
         switch (m_item.kind) {
         case LightwaveItem::KIND_NULL_OBJECT: {
             std::string line = sceneKeyText(SceneKey::AddNullObject) + m_item.name;
@@ -72,35 +76,41 @@ private:
             m_out << line << '\n';
             return true;
         }
-        case LightwaveItem::KIND_LIGHT: {
+        case LightwaveItem::KIND_LIGHT:
             m_out << sceneKeyText(SceneKey::AddLight) << '\n';
-            if (m_item.name == kDefaultLightName)
-                return true;
-            std::string line = std::string(sceneKeyText(SceneKey::LightName)) + ' ' + m_item.name;
-            if (!isWord(m_item.name) || !readsBackAsName(line, SceneKey::LightName, m_item.name))
-                return fail("its name must be one word without other keywords");
-            m_out << line << '\n';
-            return true;
-        }
+            given = kDefaultLightName;
+            break;
         case LightwaveItem::KIND_CAMERA:
-            if (m_item.name != kCameraName)
-                return fail("cameras are always named Camera");
             m_out << sceneKeyText(SceneKey::AddCamera) << '\n';
-            return true;
+            given = kCameraName;
+            break;
         case LightwaveItem::KIND_OBJECT_LAYER: {
+            if (m_item.layer < 1)
+                return fail("an object layer needs a layer number from 1 up");
             std::string suffix = ':' + std::to_string(m_item.layer);
             const std::string& name = m_item.name;
-            if (m_item.layer < 1 || name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-                return fail("an object layer is named <file>:<layer> with a layer from 1 up");
-            std::string line = sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" +
-                               name.substr(0, name.size() - suffix.size());
-            if (findSceneKey(line) != SceneKey::LoadObjectLayer || objectLayerName(line, m_item.layer) != name)
-                return fail("its file name would read back differently");
+            std::string file = "layer.lwo";
+            if (name.size() > suffix.size() && name.ends_with(suffix))
+                file = name.substr(0, name.size() - suffix.size());
+            std::string line = sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" + file;
+            if (findSceneKey(line) != SceneKey::LoadObjectLayer || line.find_first_of("\r\n") != std::string::npos) {
+                file = "layer.lwo";
+                line = sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" + file;
+            }
             m_out << line << '\n';
+            given = objectLayerName(line, m_item.layer);
+            break;
+        }
+        default:
+            return fail("unknown item kind");
+        }
+        if (m_item.name == given)
             return true;
-        }
-        }
-        return fail("unknown item kind");
+        std::string line = std::string(sceneKeyText(SceneKey::LightName)) + ' ' + m_item.name;
+        if (!isWord(m_item.name) || !readsBackAsName(line, SceneKey::LightName, m_item.name))
+            return fail("its name must be one word without keywords, or what its item line gives");
+        m_out << line << '\n';
+        return true;
     }
 
     bool writeField(const SceneField& field)
@@ -118,11 +128,13 @@ private:
         return true;
     }
 
-    template <class... Args>
-    bool fail(const char* format, Args... args)
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
     {
         char reason[512];
-        std::snprintf(reason, sizeof(reason), format, args...);
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(reason, sizeof(reason), format, args);
+        va_end(args);
         Log::instance().writeFormatted("Scene writer: item %zu (%s \"%s\") cannot be written: %s", m_index,
                                        kindName(m_item.kind), m_item.name.c_str(), reason);
         return false;

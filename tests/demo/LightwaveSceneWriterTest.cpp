@@ -77,6 +77,14 @@ std::vector<LightwaveItem> sampleScene()
     for (int k = 6; k < 9; ++k)
         camera.channels[k] = nullptr;
     items.push_back(camera);
+    // Names the item lines cannot give travel on a name line, which the loader takes for any item.
+    LightwaveItem renamedCamera = item(LightwaveItem::KIND_CAMERA, "Shadow");
+    items.push_back(renamedCamera);
+    for (const char* name : {"Body", "deep/path.lwo:4", "AddCamera.lwo:4"}) {
+        LightwaveItem layer = item(LightwaveItem::KIND_OBJECT_LAYER, name);
+        layer.layer = 4;
+        items.push_back(layer);
+    }
     LightwaveItem bare;
     bare.kind = LightwaveItem::KIND_NULL_OBJECT;
     bare.name = "Bare";
@@ -168,14 +176,11 @@ TEST(LightwaveSceneWriter, RefusesItemsTheFormatCannotCarry)
         {"null with a blank", make(LightwaveItem::KIND_NULL_OBJECT, "two words"), "its name must be one word"},
         {"null without name", make(LightwaveItem::KIND_NULL_OBJECT, ""), "its name must be one word"},
         {"light name holding a keyword", make(LightwaveItem::KIND_LIGHT, "AddLightBulb"),
-         "its name must be one word without other keywords"},
-        {"camera renamed", make(LightwaveItem::KIND_CAMERA, "Cam"), "cameras are always named Camera"},
-        {"layer suffix differs", make(LightwaveItem::KIND_OBJECT_LAYER, "ship.lwo:2", 1),
-         "an object layer is named <file>:<layer>"},
-        {"layer 0", make(LightwaveItem::KIND_OBJECT_LAYER, "ship.lwo:0", 0), "an object layer is named"},
-        {"file with a slash", make(LightwaveItem::KIND_OBJECT_LAYER, "a/b.lwo:1", 1), "would read back differently"},
-        {"file holding a keyword", make(LightwaveItem::KIND_OBJECT_LAYER, "AddCamera.lwo:1", 1),
-         "would read back differently"},
+         "its name must be one word without keywords, or what its item line gives"},
+        {"camera name with a blank", make(LightwaveItem::KIND_CAMERA, "Cam 2"), "its name must be one word"},
+        {"layer 0", make(LightwaveItem::KIND_OBJECT_LAYER, "ship.lwo:0", 0), "needs a layer number from 1 up"},
+        {"layer name with a blank and no layer suffix", make(LightwaveItem::KIND_OBJECT_LAYER, "a b", 1),
+         "its name must be one word"},
         {"parent beyond 16 bits", make(LightwaveItem::KIND_NULL_OBJECT, "N", -1, 70000),
          "its \"ParentItem\" value is outside what the format holds"},
     };
