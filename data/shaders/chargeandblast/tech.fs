@@ -1,0 +1,23 @@
+#version 330 core
+// Tech island material: its picture as painted metal under sun and sky, flickering with
+// "emissive".
+#include <include/common.glsl>
+#include <include/atmosphere.glsl>
+#include <include/lighting.glsl>
+#include <include/emissive.glsl>
+
+uniform sampler2D diffuse;
+uniform float emissive;
+
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+out vec4 fragColor;
+
+void main()
+{
+    vec3 albedo = toLinear(texture(diffuse, vUV).rgb);
+    vec3 n = safeNormalize(vNormal, vec3(0.0, 1.0, 0.0));
+    vec3 radiance = shadeSurface(albedo, n, viewDirection(vWorld), 0.6, 40.0, 1.0) + emissiveGlow(albedo, emissive);
+    fragColor = vec4(toDisplay(atmApply(radiance, vWorld)), 1.0);
+}

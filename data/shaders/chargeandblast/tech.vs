@@ -1,0 +1,4 @@
+#version 330 core
+// The three tech islands: one material per mesh bin.
+#include <include/common.glsl>
+#include <include/mesh_vs.glsl>

@@ -1,0 +1,74 @@
+// The final composite into the window. The including stage defines which intermediate
+// results it combines: USE_SSAO, USE_GLOW, USE_DOF (0 or 1).
+//
+// Parameters:
+//   distortParams  x: tiling of the distortion noise, y: its scroll, z: amplitude in screen units
+//   DOFParams      x: focus distance, y: half depth of the sharp zone, z: distance from the
+//                  focus where the blur is complete, w: z - y
+//   CameraRange    near, far, far - near, -near * far (linear depth from the depth buffer)
+//   lut_fade       0: ungraded picture, 1: fully through the grading table
+//   noiseParams    x, y: offset of the film grain this frame, z: grain amount
+//   invViewport    texel size of the noise picture (it is drawn one texel per pixel)
+//   gammaParams    x: gamma (1 = none), y: gain (0 fades to black)
+#include <include/common.glsl>
+#include <include/colorgrade.glsl>
+
+uniform sampler2D color_buffer;
+uniform sampler2D color_lut;
+uniform sampler2D distort_lut;
+uniform sampler2D noise_lut;
+#if USE_SSAO
+uniform sampler2D ssao_buffer;
+#endif
+#if USE_GLOW
+uniform sampler2D glow_buffer;
+#endif
+#if USE_DOF
+uniform sampler2D depth_buffer;
+uniform sampler2D dof_buffer;
+uniform vec4 CameraRange;
+uniform vec4 DOFParams;
+#endif
+
+uniform float lut_fade;
+uniform vec3 distortParams;
+uniform vec2 gammaParams;
+uniform vec3 noiseParams;
+uniform vec2 invViewport;
+
+in vec2 vUV;
+out vec4 fragColor;
+
+#if USE_DOF
+float linearDepth(float d)
+{
+    return -CameraRange.w / max(CameraRange.y - d * CameraRange.z, 1e-6);
+}
+#endif
+
+void main()
+{
+    vec2 wobble = texture(distort_lut, vUV * distortParams.x + vec2(0.0, distortParams.y)).rg * 2.0 - 1.0;
+    vec2 uv = clamp(vUV + wobble * distortParams.z, 0.0, 1.0);
+
+    vec3 c = texture(color_buffer, uv).rgb;
+#if USE_DOF
+    float z = linearDepth(texture(depth_buffer, uv).r);
+    float blur = saturate((abs(z - DOFParams.x) - DOFParams.y) / max(DOFParams.w, 1e-4));
+    c = mix(c, texture(dof_buffer, uv).rgb, blur);
+#endif
+#if USE_SSAO
+    c *= texture(ssao_buffer, uv).r;
+#endif
+#if USE_GLOW
+    c += texture(glow_buffer, uv).rgb;
+#endif
+    c = mix(c, gradeColor(color_lut, c), saturate(lut_fade));
+
+    float grain = texture(noise_lut, gl_FragCoord.xy * invViewport + noiseParams.xy).r - 0.5;
+    c += grain * noiseParams.z;
+
+    float gamma = max(gammaParams.x, 1e-3);
+    c = pow(max(c, vec3(0.0)), vec3(1.0 / gamma)) * max(gammaParams.y, 0.0);
+    fragColor = vec4(c, 1.0);
+}

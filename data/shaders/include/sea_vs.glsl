@@ -1,0 +1,25 @@
+// Vertex stage of the sea: the radial mesh's (x, z) points displaced by the three waves.
+// Needs common.glsl, atmosphere.glsl and gerstner.glsl first.
+
+in vec2 POSITION;
+
+uniform mat4 ModelViewProjectionMatrix;
+uniform mat4 WorldMatrix;
+
+out vec3 vWorld;
+out vec3 vNormal;
+out float vFold;
+out float vHeight; // wave height relative to the sum of the amplitudes, -1..1
+
+void main()
+{
+    // Far out the rings are coarser than the waves: let the waves die down before they alias.
+    float distance = length(POSITION - atmEye().xz);
+    SeaSurface sea = gerstnerSurface(POSITION, 1.0 - 0.9 * smoothstep(150.0, 450.0, distance));
+    vWorld = (WorldMatrix * vec4(sea.position, 1.0)).xyz;
+    vNormal = mat3(WorldMatrix) * sea.normal;
+    vFold = sea.fold;
+    float amplitude = abs(GerstnerA.x) + abs(GerstnerA.y) + abs(GerstnerA.z);
+    vHeight = amplitude > 1e-5 ? sea.position.y / amplitude : 0.0;
+    gl_Position = ModelViewProjectionMatrix * vec4(sea.position, 1.0);
+}
