@@ -164,6 +164,13 @@ std::array<float, 32> atmosphereBlock(const AtmosphereParams& p)
 }
 
 namespace {
+// Textures are made on a unit no program uses, so making one never unbinds another.
+struct SpareUnit
+{
+    SpareUnit() { glActiveTexture(GL_TEXTURE0 + 15); }
+    ~SpareUnit() { glActiveTexture(GL_TEXTURE0); }
+};
+
 const float kDirections[8][2] = {{1, 0}, {0.70710677f, 0.70710677f}, {0, 1}, {-0.70710677f, 0.70710677f},
                                  {-1, 0}, {-0.70710677f, -0.70710677f}, {0, -1}, {0.70710677f, -0.70710677f}};
 }
@@ -216,6 +223,7 @@ GLScratch::~GLScratch()
 
 GLuint GLScratch::texture2D(int width, int height, const std::vector<unsigned char>& rgba, bool mipmaps)
 {
+    SpareUnit spare;
     GLuint t = 0;
     glGenTextures(1, &t);
     m_textures.push_back(t);
@@ -244,6 +252,7 @@ GLuint GLScratch::solid2D(unsigned char r, unsigned char g, unsigned char b, uns
 
 GLuint GLScratch::solidCube(unsigned char r, unsigned char g, unsigned char b)
 {
+    SpareUnit spare;
     GLuint t = 0;
     glGenTextures(1, &t);
     m_textures.push_back(t);
@@ -258,6 +267,7 @@ GLuint GLScratch::solidCube(unsigned char r, unsigned char g, unsigned char b)
 
 GLuint GLScratch::shadowMap(int size, float depth)
 {
+    SpareUnit spare;
     GLuint t = 0;
     glGenTextures(1, &t);
     m_textures.push_back(t);
@@ -275,6 +285,7 @@ GLuint GLScratch::shadowMap(int size, float depth)
 
 GLuint GLScratch::bufferTexture(const std::vector<float>& rgba32f)
 {
+    SpareUnit spare;
     GLuint buffer = 0, t = 0;
     glGenBuffers(1, &buffer);
     m_buffers.push_back(buffer);
@@ -300,6 +311,7 @@ GLuint GLScratch::uniformBuffer(const void* data, size_t bytes)
 
 GLuint GLScratch::target(int width, int height, bool floatColor)
 {
+    SpareUnit spare;
     GLuint color = 0, depth = 0, fbo = 0;
     glGenTextures(1, &color);
     m_textures.push_back(color);

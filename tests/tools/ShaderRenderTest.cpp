@@ -1,0 +1,312 @@
+#include "ShaderRenderSupport.h"
+#include "support/TestGL.h"
+
+#include <cmath>
+#include <sstream>
+
+using namespace shaderset;
+
+namespace {
+
+const int kSize = 64;
+
+struct Rgba
+{
+    int r, g, b, a;
+};
+
+class ShaderRenderTest : public GLTest
+{
+protected:
+    BuiltProgram build(const char* name, bool geometry)
+    {
+        BuiltProgram built = buildProgram(name, geometry);
+        EXPECT_TRUE(built.error.empty()) << built.error;
+        glUseProgram(built.id);
+        return built;
+    }
+    void TearDown() override
+    {
+        for (GLuint id : m_programs)
+            glDeleteProgram(id);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    static Rgba pixelAt(int x, int y)
+    {
+        std::vector<uint8_t> p = readPixels(x, y, 1, 1);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    BuiltProgram keep(BuiltProgram built)
+    {
+        m_programs.push_back(built.id);
+        return built;
+    }
+    std::vector<GLuint> m_programs;
+};
+
+
+std::string describe(Rgba c)
+{
+    std::ostringstream s;
+    s << "(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+    return s.str();
+}
+
+// The composite's grading table with every entry mapping a colour to itself, in the layout the
+// composite reads: 16 slices of 16 x 16 side by side, blue selects the slice.
+std::vector<unsigned char> identityGradingTable()
+{
+    std::vector<unsigned char> lut(256 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 256; ++x) {
+            unsigned char* p = &lut[(static_cast<size_t>(y) * 256 + x) * 4];
+            p[0] = static_cast<unsigned char>((x % 16) * 17);
+            p[1] = static_cast<unsigned char>(y * 17);
+            p[2] = static_cast<unsigned char>((x / 16) * 17);
+            p[3] = 255;
+        }
+    return lut;
+}
+
+void drawQuad(GLScratch& gl, GLuint program)
+{
+    gl.vertexArray(program, {1, 1, 0, 1, 1, 0, 0, 0}, {{"POSITION", 2}});
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+} // namespace
+
+TEST_F(ShaderRenderTest, CompositeKeepsThePictureUntilItsParametersAskForChanges)
+{
+    struct Case
+    {
+        const char* program;
+        float lutFade;
+        float gain;
+        Rgba glow;
+        Rgba expected;
+    };
+    const Rgba scene{200, 100, 40, 255};
+    const Case cases[] = {
+        {"post/blit", 0.0f, 1.0f, {0, 0, 0, 255}, {200, 100, 40, 255}},
+        {"post/blit", 1.0f, 1.0f, {0, 0, 0, 255}, {200, 100, 40, 255}}, // identity table: grading changes nothing
+        {"post/blit", 0.0f, 0.5f, {0, 0, 0, 255}, {100, 50, 20, 255}},  // gain fades towards black
+        {"post/blit_glow", 0.0f, 1.0f, {30, 60, 90, 255}, {230, 160, 130, 255}},
+        {"post/blit_glow_ssao", 0.0f, 1.0f, {30, 60, 90, 255}, {130, 110, 110, 255}}, // occlusion 0.5 before the glow
+    };
+    for (const Case& c : cases) {
+        GLScratch gl;
+        BuiltProgram p = keep(build(c.program, false));
+        gl.target(kSize, kSize, false);
+        bindSampler(p, "color_buffer", gl.solid2D(static_cast<unsigned char>(scene.r), static_cast<unsigned char>(scene.g), static_cast<unsigned char>(scene.b)));
+        bindSampler(p, "color_lut", gl.texture2D(256, 16, identityGradingTable(), false));
+        bindSampler(p, "distort_lut", gl.solid2D(255, 0, 128));
+        bindSampler(p, "noise_lut", gl.solid2D(255, 255, 255));
+        bindSampler(p, "glow_buffer", gl.solid2D(static_cast<unsigned char>(c.glow.r), static_cast<unsigned char>(c.glow.g), static_cast<unsigned char>(c.glow.b)));
+        bindSampler(p, "ssao_buffer", gl.solid2D(128, 128, 128));
+        glUseProgram(p.id);
+        setFloat(p.id, "lut_fade", c.lutFade);
+        setVec3(p.id, "distortParams", 16.0f, 0.0f, 0.0f); // no amplitude: the wobble texture must not matter
+        setVec2(p.id, "gammaParams", 1.0f, c.gain);
+        setVec3(p.id, "noiseParams", 0.3f, 0.7f, 0.0f);  // no grain
+        setVec2(p.id, "invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
+        drawQuad(gl, p.id);
+        Rgba got = pixelAt(kSize / 2, kSize / 2);
+        EXPECT_NEAR(got.r, c.expected.r, 2) << c.program << " lut " << c.lutFade << ": got " << describe(got) << " at the centre";
+        EXPECT_NEAR(got.g, c.expected.g, 2) << c.program << " lut " << c.lutFade << ": got " << describe(got);
+        EXPECT_NEAR(got.b, c.expected.b, 2) << c.program << " lut " << c.lutFade << ": got " << describe(got);
+    }
+}
+
+TEST_F(ShaderRenderTest, DepthOfFieldBlendsInTheBlurredPictureAwayFromTheFocus)
+{
+    // Sharp picture red, blurred picture blue; the focus at 2 with a sharp zone of 5 and full
+    // blur 20 beyond it. Depth 0 (the near plane, distance 1) is 1 away: sharp. Depth 0.999 is
+    // about 506 away: blurred.
+    struct Case
+    {
+        float depth;
+        Rgba expected;
+    };
+    for (Case c : {Case{0.0f, {255, 0, 0, 255}}, Case{0.999f, {0, 0, 255, 255}}}) {
+        GLScratch gl;
+        BuiltProgram p = keep(build("post/blit_dof", false));
+        gl.target(kSize, kSize, false);
+        GLuint depth = 0;
+        glGenTextures(1, &depth);
+        glBindTexture(GL_TEXTURE_2D, depth);
+        std::vector<float> values(16, c.depth);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 4, 4, 0, GL_DEPTH_COMPONENT, GL_FLOAT, values.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        bindSampler(p, "color_buffer", gl.solid2D(255, 0, 0));
+        bindSampler(p, "dof_buffer", gl.solid2D(0, 0, 255));
+        bindSampler(p, "depth_buffer", depth);
+        bindSampler(p, "color_lut", gl.texture2D(256, 16, identityGradingTable(), false));
+        bindSampler(p, "distort_lut", gl.solid2D(128, 128, 128));
+        bindSampler(p, "noise_lut", gl.solid2D(128, 128, 128));
+        glUseProgram(p.id);
+        setVec2(p.id, "gammaParams", 1.0f, 1.0f);
+        setVec4(p.id, "CameraRange", 1.0f, 1024.0f, 1023.0f, -1024.0f);
+        setVec4(p.id, "DOFParams", 2.0f, 5.0f, 20.0f, 15.0f);
+        drawQuad(gl, p.id);
+        Rgba got = pixelAt(kSize / 2, kSize / 2);
+        EXPECT_NEAR(got.r, c.expected.r, 2) << "depth " << c.depth << ": got " << describe(got);
+        EXPECT_NEAR(got.b, c.expected.b, 2) << "depth " << c.depth << ": got " << describe(got);
+        glDeleteTextures(1, &depth);
+    }
+}
+
+TEST_F(ShaderRenderTest, SeaVertexStageDisplacesLikeTheProcessorModel)
+{
+    // Capture the sea's world positions with transform feedback and compare them with the
+    // processor's surface, which places the floating cuboid and the bubbles on the waves.
+    std::string vertex;
+    std::string error;
+    ASSERT_TRUE(expandIncludes(readSource(stagePath("waterisland/water", "vs")), vertex, error)) << error;
+    GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+    const char* text = vertex.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLuint program = glCreateProgram();
+    m_programs.push_back(program);
+    glAttachShader(program, shader);
+    const char* varyings[] = {"vWorld"};
+    glTransformFeedbackVaryings(program, 1, varyings, GL_INTERLEAVED_ATTRIBS);
+    glLinkProgram(program);
+    glDeleteShader(shader);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    ASSERT_TRUE(linked);
+
+    const std::vector<float> points = {0.0f, 0.0f, 3.5f, -2.0f, -40.0f, 25.0f, 90.0f, 110.0f};
+    SeaParams defaults;
+    SeaParams moving;
+    moving.amplitude = {0.3f, 0.15f, 0.4f};
+    moving.direction = {2, 5, 7};
+    moving.time = 37.25f;
+    for (const SeaParams& sea : {defaults, moving}) {
+        GLScratch gl;
+        glUseProgram(program);
+        AtmosphereParams sky; // eye at the origin: every point is near enough for full waves
+        auto atmosphere = atmosphereBlock(sky);
+        std::vector<float> waves = gerstnerBlock(sea);
+        GLuint atmosphereBuffer = gl.uniformBuffer(atmosphere.data(), sizeof(float) * atmosphere.size());
+        GLuint seaBuffer = gl.uniformBuffer(waves.data(), sizeof(float) * waves.size());
+        glUniformBlockBinding(program, glGetUniformBlockIndex(program, "AtmosphereModel"), 0);
+        glUniformBlockBinding(program, glGetUniformBlockIndex(program, "GerstnerWaveModel"), 1);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 0, atmosphereBuffer);
+        glBindBufferBase(GL_UNIFORM_BUFFER, 1, seaBuffer);
+        setMat4(program, "WorldMatrix", Mat4::identity());
+        setMat4(program, "ModelViewProjectionMatrix", Mat4::identity());
+        gl.vertexArray(program, points, {{"POSITION", 2}});
+        GLuint captured = gl.uniformBuffer(nullptr, points.size() / 2 * 3 * sizeof(float));
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, captured);
+        glEnable(GL_RASTERIZER_DISCARD);
+        glBeginTransformFeedback(GL_POINTS);
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(points.size() / 2));
+        glEndTransformFeedback();
+        glDisable(GL_RASTERIZER_DISCARD);
+        std::vector<float> result(points.size() / 2 * 3);
+        glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, captured);
+        glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, static_cast<GLsizeiptr>(result.size() * sizeof(float)), result.data());
+        for (size_t i = 0; i < points.size() / 2; ++i) {
+            Vec3 expected = seaSurface(sea, points[2 * i], points[2 * i + 1]);
+            EXPECT_NEAR(result[3 * i], expected.x, 2e-4f) << "x at point " << i;
+            EXPECT_NEAR(result[3 * i + 1], expected.y, 2e-4f) << "y at point " << i;
+            EXPECT_NEAR(result[3 * i + 2], expected.z, 2e-4f) << "z at point " << i;
+        }
+    }
+    // The model's own reference value: defaults at time 0 above the origin.
+    Vec3 origin = seaSurface(defaults, 0.0f, 0.0f);
+    EXPECT_NEAR(origin.x, -0.078997f, 1e-5f);
+    EXPECT_NEAR(origin.y, -0.102747f, 1e-5f);
+    EXPECT_NEAR(origin.z, -0.070681f, 1e-5f);
+}
+
+TEST_F(ShaderRenderTest, SkyStaysFiniteAndBoundedAtTheHorizonAndAfterSunset)
+{
+    // A camera in the middle of the dome looks at the horizon, so the picture holds directions
+    // from below to above it. Before dawn the model's sun colour is NaN; the sky must still be a
+    // finite, dim colour, and by day it must be blue overhead.
+    enum Light
+    {
+        Day,
+        Dusk,
+        Night
+    };
+    struct Case
+    {
+        float hours;
+        Light light;
+    };
+    // The sun sets at about 17.96 h for the default site and day.
+    for (Case c : {Case{12.0f, Day}, Case{17.0f, Day}, Case{17.9f, Dusk}, Case{3.0f, Night}}) {
+        GLScratch gl;
+        BuiltProgram p = keep(build("skydome", false));
+        gl.target(kSize, kSize, true);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        AtmosphereParams sky;
+        sky.timeOfDay = c.hours;
+        auto block = atmosphereBlock(sky);
+        EXPECT_EQ(std::isnan(block[0]), c.light == Night) << "the model's sun colour at " << c.hours << " h";
+        bindBlock(p, "AtmosphereModel", gl.uniformBuffer(block.data(), sizeof(float) * block.size()));
+        std::vector<float> vertices;
+        std::vector<unsigned> indices;
+        sphereMesh(90.0f, 24, 48, vertices, indices);
+        Mat4 view = Mat4::lookAt({0, 0, 0}, {1, 0, 0.2f}, {0, 1, 0});
+        Mat4 world = Mat4::scale(10.0f);
+        glUseProgram(p.id);
+        setMat4(p.id, "ModelViewProjectionMatrix", Mat4::perspective(100.0f, 1.0f, 1.0f, 1024.0f) * view * world);
+        setMat4(p.id, "WorldMatrix", world);
+        gl.vertexArray(p.id, vertices, {{"POSITION", 3}, {"NORMAL", 3}, {"TANGENT", 4}, {"TEXCOORD", 2}}, indices);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+        std::vector<float> pixels = readFloatPixels(0, 0, kSize, kSize);
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_TRUE(std::isfinite(pixels[i + k]) && pixels[i + k] >= 0.0f && pixels[i + k] <= 1.01f)
+                    << c.hours << " h: pixel " << (i / 4) % kSize << ", " << (i / 4) / kSize << " channel " << k << " is " << pixels[i + k];
+        const float* top = &pixels[(static_cast<size_t>(kSize - 1) * kSize + kSize / 2) * 4];
+        if (c.light == Day) {
+            EXPECT_GT(top[2], top[0]) << c.hours << " h: the sky above the horizon is not blue";
+            EXPECT_GT(top[2], 0.2f) << c.hours << " h: the sky is too dark";
+        } else if (c.light == Night) {
+            EXPECT_LT(top[2], 0.2f) << "night sky too bright";
+        }
+    }
+}
+
+TEST_F(ShaderRenderTest, LoadingPictureFitsTheWindowAndFadesWithItsColour)
+{
+    // A wide picture (8 x 2) in a square window: it fills the width, black bars above and below.
+    GLScratch gl;
+    BuiltProgram p = keep(build("loading", true));
+    gl.target(kSize, kSize, false);
+    glClearColor(1, 0, 1, 1); // the loading screen is drawn without a clear
+    glClear(GL_COLOR_BUFFER_BIT);
+    std::vector<unsigned char> picture;
+    for (int i = 0; i < 16; ++i)
+        picture.insert(picture.end(), {200, 160, 120, 255});
+    bindSampler(p, "loading", gl.texture2D(8, 2, picture, false));
+    glUseProgram(p.id);
+    setVec2(p.id, "invViewport", 1.0f / kSize, 1.0f / kSize);
+    setVec4(p.id, "color", 0.5f, 0.5f, 0.5f, 1.0f);
+    GLuint empty = 0;
+    glGenVertexArrays(1, &empty);
+    glBindVertexArray(empty);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glDeleteVertexArrays(1, &empty);
+    Rgba centre = pixelAt(kSize / 2, kSize / 2);
+    EXPECT_NEAR(centre.r, 100, 2) << "centre " << describe(centre);
+    EXPECT_NEAR(centre.g, 80, 2) << "centre " << describe(centre);
+    EXPECT_NEAR(centre.b, 60, 2) << "centre " << describe(centre);
+    for (int y : {2, kSize - 3}) {
+        Rgba bar = pixelAt(kSize / 2, y);
+        EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "row " << y << " should be a black bar, got " << describe(bar);
+    }
+    Rgba edge = pixelAt(1, kSize / 2);
+    EXPECT_NEAR(edge.r, 100, 2) << "the picture should reach the left edge, got " << describe(edge);
+}
