@@ -1,6 +1,7 @@
 #include "ShaderRenderSupport.h"
 #include "support/TestGL.h"
 
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -309,4 +310,125 @@ TEST_F(ShaderRenderTest, LoadingPictureFitsTheWindowAndFadesWithItsColour)
     }
     Rgba edge = pixelAt(1, kSize / 2);
     EXPECT_NEAR(edge.r, 100, 2) << "the picture should reach the left edge, got " << describe(edge);
+}
+
+TEST_F(ShaderRenderTest, EveryParticleProgramDrawsItsParticleAndSkipsAnEmptyOne)
+{
+    // One particle in front of the camera, with the record each program needs to show it:
+    // its sprite must cover the centre of the picture and leave the corner alone. The same
+    // particle with size 0 must draw nothing.
+    struct Case
+    {
+        const char* program;
+        std::array<float, 12> record; // position, normal, colour, tangent
+        std::vector<std::pair<const char*, float>> uniforms;
+    };
+    const Case cases[] = {
+        {"forward_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0.5f}, {}},
+        {"flash_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0.5f}, {{"flash_scale", 1.0f}}},
+        {"waterisland/lightball", {0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 1, 0.5f}, {}},
+        {"chargeandblast/lightball", {0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 1, 0.5f}, {}},
+        {"chargeandblast/laser_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0.3f}, {}},
+        {"chargeandblast/cloud_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0.5f, 1}, {}},
+        {"chargeandblast/logo_particle", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1, 0.5f}, {}},
+        {"waterisland/circles", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.05f, 1, 1}, {{"time", 200.0f}}},
+        {"awakening/circles", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1f, 1, 1}, {{"scale", 20.0f}, {"vortex_radius", 10.0f}}},
+        {"awakening/forward_particle", {0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 1, 1, 1}, {}},
+        {"awakening/cuboid_particles", {0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0.5f}, {}},
+        {"waterisland/freezeframes", {0, -1, 0, 0, 1, 0, 1, 0, 0, 3, 1, 1}, {}},
+        {"waterisland/flowers", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0.5f}, {{"time", 330.0f}}},
+    };
+    Mat4 view = Mat4::lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0});
+    Mat4 projection = Mat4::perspective(45.0f, 1.0f, 1.0f, 1024.0f);
+    AtmosphereParams sky;
+    sky.eye = {0, 0, 10};
+    auto atmosphere = atmosphereBlock(sky);
+    for (const Case& c : cases) {
+        BuiltProgram p = keep(build(c.program, true));
+        for (float size : {c.record[9], 0.0f}) {
+            GLScratch gl;
+            gl.target(kSize, kSize, false);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            for (const auto& [name, sampler] : p.reflection.samplers)
+                bindSampler(p, name.c_str(), gl.solid2D(255, 255, 255));
+            bindBlock(p, "AtmosphereModel", gl.uniformBuffer(atmosphere.data(), sizeof(float) * atmosphere.size()));
+            glUseProgram(p.id);
+            setMat4(p.id, "ModelViewMatrix", view);
+            setMat4(p.id, "ProjectionMatrix", projection);
+            setMat4(p.id, "WorldMatrix", Mat4::identity());
+            setVec4(p.id, "AnimationParams", 0.25f, 0.25f, 4.0f, 4.0f);
+            for (const auto& [name, value] : c.uniforms)
+                setFloat(p.id, name, value);
+            std::vector<float> record(c.record.begin(), c.record.end());
+            record[9] = size;
+            gl.vertexArray(p.id, record, {{"POSITION", 3}, {"NORMAL", 3}, {"COLOR", 3}, {"TANGENT", 3}});
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_DEPTH_TEST);
+            glDrawArrays(GL_POINTS, 0, 1);
+            Rgba centre = pixelAt(kSize / 2, kSize / 2);
+            Rgba corner = pixelAt(0, 0);
+            if (size > 0.0f)
+                EXPECT_GT(centre.r + centre.g + centre.b, 30) << c.program << ": centre pixel " << describe(centre) << " not drawn";
+            else
+                EXPECT_EQ(centre.r + centre.g + centre.b, 0) << c.program << " drew a particle of size 0: " << describe(centre);
+            EXPECT_EQ(corner.r + corner.g + corner.b, 0) << c.program << ": corner pixel " << describe(corner);
+        }
+    }
+}
+
+TEST_F(ShaderRenderTest, ShadowMapDarkensOnlyWhatItCovers)
+{
+    // A machine piece facing the sun, drawn with an empty shadow map (depth 1: lit) and with a
+    // full one (depth 0: everything in front of it); then with a shadow matrix that maps the
+    // piece outside the map, which must count as lit.
+    struct Case
+    {
+        float mapDepth;
+        bool inside;
+        bool shadowed;
+    };
+    int lit = -1;
+    for (Case c : {Case{1.0f, true, false}, Case{0.0f, true, true}, Case{0.0f, false, false}}) {
+        GLScratch gl;
+        BuiltProgram p = keep(build("awakening/cuboid", false));
+        gl.target(kSize, kSize, false);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        AtmosphereParams sky;
+        sky.timeOfDay = 12.0f;
+        sky.eye = {0, 10, 0};
+        auto atmosphere = atmosphereBlock(sky);
+        bindBlock(p, "AtmosphereModel", gl.uniformBuffer(atmosphere.data(), sizeof(float) * atmosphere.size()));
+        bindSampler(p, "diffuse", gl.solid2D(180, 180, 180));
+        bindSampler(p, "specular", gl.solid2D(0, 0, 0));
+        bindSampler(p, "depth", gl.shadowMap(16, c.mapDepth));
+        glUseProgram(p.id);
+        // A horizontal square at y = 0 seen from above; the shadow matrix maps x, z into the map.
+        Mat4 view = Mat4::lookAt({0, 10, 0}, {0, 0, 0}, {0, 0, -1});
+        setMat4(p.id, "ModelViewProjectionMatrix", Mat4::perspective(45.0f, 1.0f, 1.0f, 100.0f) * view);
+        setMat4(p.id, "WorldMatrix", Mat4::identity());
+        Mat4 shadow = Mat4::identity();
+        shadow.m[0] = 0.1f;
+        shadow.m[5] = 0.0f;
+        shadow.m[9] = 0.1f; // t from z
+        shadow.m[10] = 0.0f;
+        shadow.m[12] = c.inside ? 0.5f : 5.0f;
+        shadow.m[13] = 0.5f;
+        shadow.m[14] = 0.5f; // the piece's depth in the map
+        setMat4(p.id, "TextureMatrix", shadow);
+        gl.vertexArray(p.id, {-5, 0, -5, 0, 1, 0, 0, 0, 5, 0, -5, 0, 1, 0, 1, 0, -5, 0, 5, 0, 1, 0, 0, 1, 5, 0, 5, 0, 1, 0, 1, 1},
+                       {{"POSITION", 3}, {"NORMAL", 3}, {"TEXCOORD", 2}});
+        glDisable(GL_CULL_FACE);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        Rgba centre = pixelAt(kSize / 2, kSize / 2);
+        int brightness = centre.r + centre.g + centre.b;
+        if (lit < 0)
+            lit = brightness;
+        if (c.shadowed)
+            EXPECT_LT(brightness, lit * 3 / 4) << "shadowed piece " << describe(centre) << " against lit " << lit;
+        else
+            EXPECT_NEAR(brightness, lit, 6) << "piece " << (c.inside ? "inside" : "outside") << " the map: " << describe(centre);
+    }
 }
