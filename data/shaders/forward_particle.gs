@@ -28,7 +28,8 @@ void main()
     if (behindCamera(centre, size))
         return;
     float seed = hash11(float(gl_PrimitiveIDIn) * 0.618034 + 0.5);
-    vec3 color = rampColor(color_lut, vsTangent[0].z, seed) * brightness;
+    // Ramps begin in black: keep the start of an arm visible.
+    vec3 color = rampColor(color_lut, mix(0.25, 1.0, vsTangent[0].z), seed) * brightness;
     float angle = seed * TWO_PI;
     for (int i = 0; i < 4; ++i) {
         gsUV = spriteUV(SPRITE_CORNERS[i]);

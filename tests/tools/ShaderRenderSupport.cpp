@@ -385,26 +385,25 @@ void setMat3(GLuint program, const char* name, const Mat4& m)
 
 void bindSampler(const BuiltProgram& built, const char* name, GLuint texture)
 {
-    auto it = built.reflection.samplers.find(name);
-    if (it == built.reflection.samplers.end())
+    if (!built.program || !built.program->haveSampler(name))
         return;
+    const SamplerRecord& sampler = built.program->getSampler(name);
     GLenum target = GL_TEXTURE_2D;
-    switch (it->second.type) {
+    switch (sampler.type) {
     case GL_SAMPLER_CUBE: target = GL_TEXTURE_CUBE_MAP; break;
     case GL_SAMPLER_BUFFER: target = GL_TEXTURE_BUFFER; break;
     case GL_SAMPLER_1D: target = GL_TEXTURE_1D; break;
     default: break;
     }
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(it->second.location));
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(sampler.unit));
     glBindTexture(target, texture);
     glActiveTexture(GL_TEXTURE0);
 }
 
 void bindBlock(const BuiltProgram& built, const char* name, GLuint buffer)
 {
-    auto it = built.reflection.blocks.find(name);
-    if (it != built.reflection.blocks.end())
-        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(it->second.index), buffer);
+    if (built.program && built.program->haveUniformBlock(name))
+        glBindBufferBase(GL_UNIFORM_BUFFER, static_cast<GLuint>(built.program->getUniformBlock(name).index), buffer);
 }
 
 void sphereMesh(float radius, int rings, int segments, std::vector<float>& vertices, std::vector<unsigned>& indices)

@@ -30,6 +30,7 @@ protected:
     {
         for (GLuint id : m_programs)
             glDeleteProgram(id);
+        m_built.clear();
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     static Rgba pixelAt(int x, int y)
@@ -39,10 +40,11 @@ protected:
     }
     BuiltProgram keep(BuiltProgram built)
     {
-        m_programs.push_back(built.id);
+        m_built.push_back(built);
         return built;
     }
-    std::vector<GLuint> m_programs;
+    std::vector<GLuint> m_programs;   // raw programs made by a test itself
+    std::vector<BuiltProgram> m_built; // the engine's programs, released at the end
 };
 
 
@@ -350,7 +352,7 @@ TEST_F(ShaderRenderTest, EveryParticleProgramDrawsItsParticleAndSkipsAnEmptyOne)
             gl.target(kSize, kSize, false);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            for (const auto& [name, sampler] : p.reflection.samplers)
+            for (const auto& [name, sampler] : p.program->getSamplers())
                 bindSampler(p, name.c_str(), gl.solid2D(255, 255, 255));
             bindBlock(p, "AtmosphereModel", gl.uniformBuffer(atmosphere.data(), sizeof(float) * atmosphere.size()));
             glUseProgram(p.id);

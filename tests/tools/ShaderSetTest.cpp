@@ -51,89 +51,124 @@ const StandardMatrix* standardMatrix(const std::string& name)
     return nullptr;
 }
 
-void checkBlock(const Reflection& r, const char* block, const Member* members, size_t count, GLint minSize,
+void checkBlock(const Program& program, const char* block, const Member* members, size_t count, GLint minSize,
                 std::ostringstream& faults)
 {
-    auto b = r.blocks.find(block);
-    if (b == r.blocks.end()) {
+    if (!program.haveUniformBlock(block)) {
         faults << "block " << block << " is not active\n";
         return;
     }
-    if (b->second.size < minSize)
-        faults << "block " << block << " holds " << b->second.size << " bytes, needs " << minSize << "\n";
+    const UniformBlockRecord& b = program.getUniformBlock(block);
+    if (b.dataSize < minSize)
+        faults << "block " << block << " holds " << b.dataSize << " bytes, needs " << minSize << "\n";
     for (size_t i = 0; i < count; ++i) {
-        auto u = r.uniforms.find(members[i].name);
-        if (u == r.uniforms.end()) {
+        if (!program.haveUniform(members[i].name)) {
             faults << block << " member " << members[i].name << " is not active under its plain name\n";
             continue;
         }
-        if (u->second.blockIndex != b->second.index)
+        const UniformRecord& u = program.getUniform(members[i].name);
+        GLenum type = glslType(u.baseType, u.components);
+        if (u.blockIndex != b.index)
             faults << members[i].name << " is not in block " << block << "\n";
-        if (u->second.type != members[i].type)
-            faults << members[i].name << " is " << typeName(u->second.type) << ", must be " << typeName(members[i].type) << "\n";
-        if (members[i].offset >= 0 && u->second.offset != members[i].offset)
-            faults << members[i].name << " sits at byte " << u->second.offset << ", must be " << members[i].offset << "\n";
+        if (type != members[i].type)
+            faults << members[i].name << " is " << typeName(type) << ", must be " << typeName(members[i].type) << "\n";
+        if (members[i].offset >= 0 && u.location != members[i].offset)
+            faults << members[i].name << " sits at byte " << u.location << ", must be " << members[i].offset << "\n";
+    }
+}
+
+// Sampler types the show's textures can be bound to.
+bool isTextureSamplerType(GLenum type)
+{
+    switch (type) {
+    case GL_SAMPLER_1D: case GL_SAMPLER_2D: case GL_SAMPLER_3D: case GL_SAMPLER_CUBE:
+    case GL_SAMPLER_2D_SHADOW: case GL_SAMPLER_BUFFER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Every active uniform must be one the engine can set: a float type it records, or a single
+// sampler of a recognised kind. Integers, unsigned vectors and sampler arrays would be dropped
+// or misread by the reflection, so they are faults even when nobody sets them today.
+void checkSettableTypes(GLuint id, std::ostringstream& faults)
+{
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+        GLchar name[256] = {};
+        GLint size = 0;
+        GLenum type = 0;
+        glGetActiveUniform(id, i, sizeof(name), nullptr, &size, &type, name);
+        bool floating = type == GL_FLOAT || (type >= GL_FLOAT_VEC2 && type <= GL_FLOAT_VEC4) || type == GL_FLOAT_MAT3 || type == GL_FLOAT_MAT4;
+        if (isTextureSamplerType(type) && size > 1)
+            faults << "sampler " << name << " is an array: the engine binds single samplers\n";
+        else if (!floating && !isTextureSamplerType(type))
+            faults << "uniform " << name << " (" << typeName(type) << ") cannot be set by the engine\n";
     }
 }
 
 // Everything wrong with one program's interface, one fault per line.
-std::string interfaceFaults(const ProgramInterface& spec, const Reflection& r)
+std::string interfaceFaults(const ProgramInterface& spec, const Program& program)
 {
     std::ostringstream faults;
     for (const char* name : spec.attributes)
-        if (!r.attributes.count(name))
+        if (!program.getAttributes().contains(name))
             faults << "attribute " << name << " is not active\n";
-    for (const auto& [name, v] : r.attributes) {
+    for (const auto& [name, a] : program.getAttributes()) {
+        if (name.compare(0, 3, "gl_") == 0)
+            continue;
         GLenum expected = attributeType(spec.source, name);
+        GLenum type = glslType(a.baseType, a.components);
         if (!expected)
             faults << "attribute " << name << " is not supplied by this program's vertex buffer\n";
-        else if (v.type != expected)
-            faults << "attribute " << name << " is " << typeName(v.type) << ", the buffer holds " << typeName(expected) << "\n";
+        else if (type != expected)
+            faults << "attribute " << name << " is " << typeName(type) << ", the buffer holds " << typeName(expected) << "\n";
     }
 
     for (const Named& s : spec.samplers) {
-        auto it = r.samplers.find(s.name);
-        if (it == r.samplers.end())
+        if (!program.haveSampler(s.name))
             faults << "sampler " << s.name << " is not active\n";
-        else if (it->second.type != s.type)
-            faults << "sampler " << s.name << " is " << typeName(it->second.type) << ", the texture is " << typeName(s.type) << "\n";
+        else if (program.getSampler(s.name).type != s.type)
+            faults << "sampler " << s.name << " is " << typeName(program.getSampler(s.name).type) << ", the texture is "
+                   << typeName(s.type) << "\n";
     }
     for (const char* name : spec.forbiddenSamplers)
-        if (r.samplers.count(name))
+        if (program.haveSampler(name))
             faults << "sampler " << name << " must not be active\n";
-    for (const auto& [name, v] : r.samplers)
-        if (!isRecognisedSamplerType(v.type))
-            faults << "sampler " << name << " has a type the engine does not recognise (" << typeName(v.type) << ")\n";
+    checkSettableTypes(program.getID(), faults);
 
     for (const Named& u : spec.uniforms) {
-        auto it = r.uniforms.find(u.name);
-        if (it == r.uniforms.end())
+        if (!program.haveUniform(u.name)) {
             faults << "uniform " << u.name << " is not active\n";
-        else if (it->second.blockIndex >= 0)
+            continue;
+        }
+        const UniformRecord& r = program.getUniform(u.name);
+        GLenum type = glslType(r.baseType, r.components);
+        if (r.blockIndex >= 0)
             faults << "uniform " << u.name << " sits in a block: the code cannot set it\n";
-        else if (it->second.type != u.type)
-            faults << "uniform " << u.name << " is " << typeName(it->second.type) << ", the code sets " << typeName(u.type) << "\n";
+        else if (type != u.type)
+            faults << "uniform " << u.name << " is " << typeName(type) << ", the code sets " << typeName(u.type) << "\n";
     }
-    for (const auto& [name, v] : r.uniforms) {
-        if (isRecognisedSamplerType(v.type))
-            faults << "uniform " << name << " (" << typeName(v.type) << ") would be taken for a sampler\n";
-        if (const StandardMatrix* m = standardMatrix(name); m && v.type != m->type)
-            faults << "matrix " << name << " is " << typeName(v.type) << ", the device uploads " << typeName(m->type) << "\n";
-    }
+    for (const auto& [name, r] : program.getUniforms())
+        if (const StandardMatrix* m = standardMatrix(name); m && glslType(r.baseType, r.components) != m->type)
+            faults << "matrix " << name << " is " << typeName(glslType(r.baseType, r.components)) << ", the device uploads "
+                   << typeName(m->type) << "\n";
 
     unsigned declared = kNoBlock;
-    if (r.blocks.count("AtmosphereModel"))
+    if (program.haveUniformBlock("AtmosphereModel"))
         declared |= kAtmosphere;
-    if (r.blocks.count("GerstnerWaveModel"))
+    if (program.haveUniformBlock("GerstnerWaveModel"))
         declared |= kGerstner;
-    if (r.blocks.size() != (declared & kAtmosphere ? 1u : 0u) + (declared & kGerstner ? 1u : 0u))
+    if (program.getUniformBlocks().size() != (declared & kAtmosphere ? 1u : 0u) + (declared & kGerstner ? 1u : 0u))
         faults << "declares a block nobody binds\n";
     if (declared != spec.blocks)
         faults << "blocks declared " << declared << ", expected " << spec.blocks << " (1 atmosphere, 2 sea)\n";
     if (spec.blocks & kAtmosphere)
-        checkBlock(r, "AtmosphereModel", kAtmosphereMembers, std::size(kAtmosphereMembers), 128, faults);
+        checkBlock(program, "AtmosphereModel", kAtmosphereMembers, std::size(kAtmosphereMembers), 128, faults);
     if (spec.blocks & kGerstner)
-        checkBlock(r, "GerstnerWaveModel", kGerstnerMembers, std::size(kGerstnerMembers), 76, faults);
+        checkBlock(program, "GerstnerWaveModel", kGerstnerMembers, std::size(kGerstnerMembers), 76, faults);
     return faults.str();
 }
 
@@ -192,8 +227,7 @@ TEST_P(ShaderSetTest, CompilesLinksValidatesAndKeepsItsInterfaceActive)
     const ProgramInterface& spec = GetParam();
     BuiltProgram built = buildProgram(spec.name, spec.geometry);
     ASSERT_TRUE(built.error.empty()) << built.error;
-    EXPECT_EQ(interfaceFaults(spec, built.reflection), "") << "in program " << spec.name;
-    glDeleteProgram(built.id);
+    EXPECT_EQ(interfaceFaults(spec, *built.program), "") << "in program " << spec.name;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -38,7 +38,7 @@ void main()
     if (behindCamera(centre, size))
         return;
     float seed = hash11(float(gl_PrimitiveIDIn) * 0.618034 + 0.7);
-    vec3 color = rampColor(color_lut, saturate(r / 80.0), seed) * brightness;
+    vec3 color = rampColor(color_lut, 0.3 + 0.7 * saturate(r / 80.0), seed) * brightness;
     for (int i = 0; i < 4; ++i) {
         gsUV = spriteUV(SPRITE_CORNERS[i]);
         gsColor = color;

@@ -39,7 +39,8 @@ void main()
         return;
     // Flares up at birth, burns, fades out before it arrives.
     float glow = intensity * smoothUnit(life / 0.08) * (1.0 - smoothUnit((life - 0.75) / 0.25));
-    vec3 color = rampColor(color_lut, life, seed) * glow;
+    // White hot at birth, cooling along the ramp towards its blues.
+    vec3 color = rampColor(color_lut, 1.0 - 0.6 * life, seed) * glow;
     float angle = seed * TWO_PI + life * 3.0;
     for (int i = 0; i < 4; ++i) {
         gsUV = spriteUV(SPRITE_CORNERS[i]);

@@ -36,7 +36,7 @@ void main()
     vec3 centre = (ModelViewMatrix * vec4(p, 1.0)).xyz;
     if (behindCamera(centre, size))
         return;
-    vec3 color = rampColor(color_lut, fract(seed + time * 0.01), seed) * brightness * 0.7;
+    vec3 color = rampColor(color_lut, 0.3 + 0.7 * fract(seed + time * 0.01), seed) * brightness * 0.7;
     for (int i = 0; i < 4; ++i) {
         gsUV = spriteUV(SPRITE_CORNERS[i]);
         gsColor = color;

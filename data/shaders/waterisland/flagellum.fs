@@ -21,7 +21,8 @@ void main()
     if (visible <= 0.0)
         discard;
     vec3 body = toLinear(texture(diffuse, vUV).rgb);
-    vec3 tint = rampColor(color_lut, vUV.y, 0.5);
+    // Bright at the head, darkening towards the tail.
+    vec3 tint = rampColor(color_lut, 1.0 - 0.8 * vUV.y, 0.5);
     vec3 v = safeNormalize(atmEye() - vWorld, vec3(0.0, 1.0, 0.0));
     float rim = 1.0 - abs(dot(safeNormalize(vNormal, v), v));
     vec3 glow = body * tint * (0.8 + 1.2 * rim) * visible;
