@@ -1,0 +1,85 @@
+#pragma once
+
+#include "DrumSettings.h"
+#include "Oscillator.h"
+#include "Random.h"
+#include "StateVariableFilter.h"
+#include "Voice.h"
+
+#include <array>
+#include <cstdint>
+
+namespace synth {
+
+// A sine whose pitch falls from `punch` times its rest, with a short noise click.
+class Kick : public Voice
+{
+public:
+    Kick(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    double m_phase = 0.0;
+    Random m_noise;
+    float m_clickState = 0.0f;
+};
+
+// Two tuned sines for the shell and filtered noise for the wires.
+class Snare : public Voice
+{
+public:
+    Snare(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    double m_phase1 = 0.0;
+    double m_phase2 = 0.0;
+    Random m_noise;
+    StateVariableFilter m_highPass;
+};
+
+// Band-passed noise in three quick bursts and a tail: hands clapping a few milliseconds apart.
+class Clap : public Voice
+{
+public:
+    Clap(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    Random m_noise;
+    StateVariableFilter m_bandLeft;
+    StateVariableFilter m_bandRight;
+};
+
+// Six detuned square waves in inharmonic ratios plus noise, high-passed: hats, rides and crashes.
+class Metal : public Voice
+{
+public:
+    Metal(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    std::array<Oscillator, 6> m_partials;
+    Random m_noiseLeft;
+    Random m_noiseRight;
+    StateVariableFilter m_highLeft;
+    StateVariableFilter m_highRight;
+};
+
+} // namespace synth

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "DrumSettings.h"
+#include "Random.h"
+#include "StateVariableFilter.h"
+#include "Voice.h"
+
+#include <cstdint>
+
+namespace synth {
+
+// A falling sub boom with a rumble of darkening noise: the hit under bursts and explosions.
+class Impact : public Voice
+{
+public:
+    Impact(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    double m_phase = 0.0;
+    Random m_noise;
+    StateVariableFilter m_rumbleLeft;
+    StateVariableFilter m_rumbleRight;
+    int m_countdown = 0;
+};
+
+// Noise through a band-pass gliding from `pitch` to `sweepTo` over the note: rising sweeps swell
+// into the next downbeat, falling ones die away from it.
+class Sweep : public Voice
+{
+public:
+    Sweep(const DrumSettings& settings, float velocity, double length, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    double m_length;
+    Random m_noise;
+    StateVariableFilter m_bandLeft;
+    StateVariableFilter m_bandRight;
+    int m_countdown = 0;
+};
+
+// A camera shutter: two dry clicks a few milliseconds apart and a faint high ping.
+class Shutter : public Voice
+{
+public:
+    Shutter(const DrumSettings& settings, float velocity, std::uint32_t seed);
+
+protected:
+    bool process(float* left, float* right, int frames) override;
+
+private:
+    const DrumSettings& m_settings;
+    float m_velocity;
+    double m_phase = 0.0;
+    Random m_noise;
+    StateVariableFilter m_band;
+};
+
+} // namespace synth

@@ -1,0 +1,148 @@
+#include "Composition.h"
+#include "ScoreWriter.h"
+
+#include "app/Assert.h"
+
+namespace synth {
+
+namespace {
+
+using W = Waveform;
+using F = FilterMode;
+using K = VoiceKind;
+
+// One row per track, in TrackId order.
+const TrackSetup kInstruments[] = {
+    {.name = "pad", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 7, .detune = 24.0f, .spread = 1.0f,
+            .secondWaveform = W::Triangle, .secondLevel = 0.3f, .secondInterval = 12.0f,
+            .cutoff = 1600.0f, .keyTracking = 0.3f, .resonance = 0.12f,
+            .ampShape = {1.0f, 1.0f, 0.9f, 2.0f}, .gain = 0.22f},
+        .reverbSend = 0.45f, .delaySend = 0.0f, .duck = 0.55f},
+    {.name = "supersaw", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 7, .detune = 28.0f, .spread = 1.0f,
+            .secondWaveform = W::Saw, .secondLevel = 0.25f, .secondInterval = 12.0f,
+            .cutoff = 2400.0f, .keyTracking = 0.3f, .resonance = 0.1f, .filterEnvelope = 0.8f,
+            .filterShape = {0.005f, 0.4f, 0.3f, 0.3f}, .ampShape = {0.01f, 0.5f, 0.75f, 0.35f}, .gain = 0.2f},
+        .reverbSend = 0.3f, .delaySend = 0.08f, .duck = 0.6f},
+    {.name = "warm pad", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 5, .detune = 12.0f, .spread = 0.8f,
+            .secondWaveform = W::Triangle, .secondLevel = 0.5f, .secondInterval = 12.0f,
+            .cutoff = 1100.0f, .keyTracking = 0.4f, .resonance = 0.1f,
+            .ampShape = {0.25f, 0.8f, 0.8f, 1.2f}, .gain = 0.2f},
+        .reverbSend = 0.35f, .delaySend = 0.05f, .duck = 0.45f},
+    {.name = "drone", .kind = K::Synth,
+        .patch = {.waveform = W::Sine, .secondWaveform = W::Triangle, .secondLevel = 0.15f,
+            .cutoff = 600.0f, .ampShape = {2.0f, 1.0f, 1.0f, 3.0f}, .gain = 0.35f},
+        .reverbSend = 0.1f, .duck = 0.3f},
+    {.name = "bass", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .subLevel = 0.5f, .cutoff = 260.0f, .keyTracking = 0.5f,
+            .resonance = 0.2f, .filterEnvelope = 2.2f, .filterShape = {0.002f, 0.2f, 0.25f, 0.1f},
+            .ampShape = {0.003f, 0.3f, 0.8f, 0.06f}, .drive = 0.6f, .gain = 0.5f},
+        .duck = 0.6f},
+    {.name = "machine bass", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 3, .detune = 10.0f, .spread = 0.3f,
+            .secondWaveform = W::Square, .secondLevel = 0.5f, .secondInterval = -12.0f,
+            .cutoff = 220.0f, .keyTracking = 0.5f, .resonance = 0.45f, .filterEnvelope = 3.2f,
+            .filterShape = {0.001f, 0.12f, 0.1f, 0.05f}, .ampShape = {0.002f, 0.2f, 0.7f, 0.04f},
+            .drive = 2.0f, .gain = 0.5f},
+        .reverbSend = 0.02f, .duck = 0.5f},
+    {.name = "arp", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 2, .detune = 8.0f, .spread = 0.6f,
+            .secondWaveform = W::Square, .secondLevel = 0.3f, .secondInterval = 12.0f,
+            .cutoff = 700.0f, .keyTracking = 0.4f, .resonance = 0.3f, .filterEnvelope = 3.0f,
+            .filterShape = {0.001f, 0.16f, 0.0f, 0.1f}, .ampShape = {0.002f, 0.3f, 0.0f, 0.1f}, .gain = 0.4f},
+        .pan = 0.0f, .reverbSend = 0.25f, .delaySend = 0.35f, .duck = 0.35f},
+    {.name = "bell", .kind = K::Synth,
+        .patch = {.waveform = W::Sine, .fmRatio = 3.5f, .fmIndex = 2.4f, .fmSustain = 0.2f, .fmDecay = 0.5f,
+            .ampShape = {0.002f, 2.2f, 0.0f, 1.2f}, .gain = 0.25f},
+        .reverbSend = 0.5f, .delaySend = 0.3f},
+    {.name = "marimba", .kind = K::Synth,
+        .patch = {.waveform = W::Sine, .fmRatio = 4.0f, .fmIndex = 1.6f, .fmDecay = 0.035f,
+            .ampShape = {0.001f, 0.45f, 0.0f, 0.15f}, .gain = 0.35f},
+        .pan = -0.15f, .reverbSend = 0.2f, .delaySend = 0.12f},
+    {.name = "lead", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .unison = 3, .detune = 9.0f, .spread = 0.4f,
+            .secondWaveform = W::Square, .secondLevel = 0.35f,
+            .cutoff = 1800.0f, .keyTracking = 0.5f, .resonance = 0.15f, .filterEnvelope = 1.2f,
+            .filterShape = {0.005f, 0.35f, 0.4f, 0.2f}, .ampShape = {0.008f, 0.3f, 0.85f, 0.22f},
+            .vibratoRate = 5.5f, .vibratoDepth = 18.0f, .vibratoDelay = 0.25f, .gain = 0.3f},
+        .reverbSend = 0.3f, .delaySend = 0.25f, .duck = 0.2f},
+    {.name = "glass", .kind = K::Synth,
+        .patch = {.waveform = W::Triangle, .unison = 3, .detune = 7.0f, .spread = 0.8f,
+            .secondWaveform = W::Sine, .secondLevel = 0.4f, .secondInterval = 12.0f,
+            .cutoff = 3000.0f, .ampShape = {0.6f, 1.0f, 0.8f, 2.0f},
+            .vibratoRate = 4.5f, .vibratoDepth = 10.0f, .vibratoDelay = 0.5f, .gain = 0.2f},
+        .reverbSend = 0.55f, .delaySend = 0.15f},
+    {.name = "acid", .kind = K::Synth,
+        .patch = {.waveform = W::Saw, .cutoff = 320.0f, .keyTracking = 0.3f, .resonance = 0.85f,
+            .filterEnvelope = 3.2f, .filterShape = {0.001f, 0.13f, 0.0f, 0.05f},
+            .ampShape = {0.002f, 0.2f, 0.6f, 0.05f}, .drive = 1.5f, .gain = 0.26f},
+        .pan = 0.1f, .reverbSend = 0.1f, .delaySend = 0.25f, .duck = 0.3f},
+    {.name = "clank", .kind = K::Synth,
+        .patch = {.waveform = W::Sine, .fmRatio = 1.414f, .fmIndex = 6.0f, .fmSustain = 0.5f, .fmDecay = 0.05f,
+            .filterMode = F::HighPass, .cutoff = 500.0f, .ampShape = {0.001f, 0.16f, 0.0f, 0.05f}, .gain = 0.45f},
+        .pan = 0.3f, .reverbSend = 0.3f, .delaySend = 0.1f},
+    {.name = "tom", .kind = K::Synth,
+        .patch = {.waveform = W::Sine, .noiseLevel = 0.15f, .cutoff = 2000.0f,
+            .ampShape = {0.001f, 0.4f, 0.0f, 0.1f}, .pitchDrop = 9.0f, .pitchDropTime = 0.06f,
+            .drive = 0.5f, .gain = 0.5f},
+        .reverbSend = 0.3f},
+    {.name = "kick", .kind = K::Kick,
+        .drum = {.pitch = 47.0f, .punch = 5.0f, .decay = 0.18f, .tone = 0.35f, .drive = 0.8f},
+        .gain = 0.5f, .pumpsMix = true},
+    {.name = "soft kick", .kind = K::Kick,
+        .drum = {.pitch = 43.0f, .punch = 3.0f, .decay = 0.35f, .tone = 0.08f},
+        .gain = 0.5f, .reverbSend = 0.05f, .pumpsMix = true},
+    {.name = "snare", .kind = K::Snare,
+        .drum = {.pitch = 190.0f, .decay = 0.12f, .tone = 0.6f, .cutoff = 1600.0f, .drive = 0.3f},
+        .gain = 0.7f, .reverbSend = 0.3f},
+    {.name = "clap", .kind = K::Clap,
+        .drum = {.decay = 0.1f, .cutoff = 1250.0f},
+        .gain = 0.55f, .reverbSend = 0.3f},
+    {.name = "rim", .kind = K::Snare,
+        .drum = {.pitch = 430.0f, .decay = 0.025f, .tone = 0.35f, .cutoff = 2500.0f},
+        .gain = 0.3f, .pan = -0.3f, .reverbSend = 0.2f, .delaySend = 0.15f},
+    {.name = "closed hat", .kind = K::Metal,
+        .drum = {.pitch = 420.0f, .decay = 0.035f, .tone = 0.35f, .cutoff = 7500.0f},
+        .gain = 0.45f, .pan = 0.25f, .reverbSend = 0.05f},
+    {.name = "open hat", .kind = K::Metal,
+        .drum = {.pitch = 420.0f, .decay = 0.2f, .tone = 0.4f, .cutoff = 7000.0f},
+        .gain = 0.3f, .pan = 0.25f, .reverbSend = 0.1f},
+    {.name = "shaker", .kind = K::Metal,
+        .drum = {.pitch = 500.0f, .decay = 0.04f, .tone = 0.95f, .cutoff = 5500.0f},
+        .gain = 0.16f, .pan = -0.3f, .reverbSend = 0.1f},
+    {.name = "ride", .kind = K::Metal,
+        .drum = {.pitch = 520.0f, .decay = 0.5f, .tone = 0.2f, .cutoff = 5000.0f},
+        .gain = 0.2f, .pan = -0.35f, .reverbSend = 0.1f},
+    {.name = "crash", .kind = K::Metal,
+        .drum = {.pitch = 340.0f, .decay = 1.3f, .tone = 0.55f, .cutoff = 3800.0f},
+        .gain = 0.32f, .reverbSend = 0.3f},
+    {.name = "impact", .kind = K::Impact,
+        .drum = {.pitch = 110.0f, .sweepTo = 32.0f, .decay = 0.9f, .tone = 0.7f, .cutoff = 4000.0f},
+        .gain = 0.7f, .reverbSend = 0.5f},
+    {.name = "riser", .kind = K::Sweep,
+        .drum = {.pitch = 250.0f, .sweepTo = 9000.0f, .tone = 0.55f},
+        .gain = 0.3f, .reverbSend = 0.4f},
+    {.name = "downlifter", .kind = K::Sweep,
+        .drum = {.pitch = 7000.0f, .sweepTo = 180.0f, .tone = 0.4f},
+        .gain = 0.3f, .reverbSend = 0.5f},
+    {.name = "reverse cymbal", .kind = K::Sweep,
+        .drum = {.pitch = 3000.0f, .sweepTo = 12000.0f, .tone = 0.1f},
+        .gain = 0.3f, .reverbSend = 0.2f},
+    {.name = "shutter", .kind = K::Shutter,
+        .drum = {.pitch = 3300.0f, .decay = 0.05f, .tone = 0.12f, .cutoff = 3800.0f},
+        .gain = 0.35f, .pan = 0.15f, .reverbSend = 0.2f, .delaySend = 0.3f},
+};
+
+static_assert(std::size(kInstruments) == TrackCount, "one instrument per track");
+
+} // namespace
+
+void addInstruments(ScoreWriter& writer)
+{
+    for (const TrackSetup& setup : kInstruments)
+        writer.addTrack(setup);
+}
+
+} // namespace synth
