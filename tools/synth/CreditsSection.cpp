@@ -40,15 +40,12 @@ void composeCredits(ScoreWriter& w)
     w.automation(WarmPad).brightness.jump(656.0, -1.0f);
     w.bassLine(Drone, 164, 176, kEvening, 2, "X" + std::string(31, '.'), 0.6f, 0, 8.0);
     w.note(Drone, 704.0, 16.0, static_cast<float>(pitch("D2")), 0.7f);
-    w.melody(Bell, 664.0, kTune, 0.8f, -12);
+    w.melody(Bell, 656.0, kTune, 0.8f, -12);
     w.arpeggio(Arp, 166, 178, kEvening, 2, {0, -1, 2, -1, 3, -1, 2, -1, 4, -1, 2, -1, 3, -1, 1, -1}, 0.5, 0.7f);
     w.automation(Arp).level.jump(664.0, 1.0f).add(704.0, 1.0f).add(712.0, 0.0f);
     w.automation(Arp).brightness.jump(656.0, -1.0f);
     w.pattern(Shaker, 164, 172, "o.x.o.x.o.x.o.x.", 0.35f);
     w.automation(Shaker).level = Curve(1.0f).jump(656.0, 0.0f).add(660.0, 0.8f).add(684.0, 0.8f).add(688.0, 0.0f);
-    w.note(Bell, 704.0, 8.0, static_cast<float>(pitch("F#5")), 0.5f);
-    w.note(Bell, 705.5, 8.0, static_cast<float>(pitch("A5")), 0.4f);
-    w.note(Bell, 707.0, 8.0, static_cast<float>(pitch("D6")), 0.4f);
 }
 
 } // namespace synth

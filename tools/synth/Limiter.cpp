@@ -45,7 +45,7 @@ std::vector<float> Limiter::gains(const std::vector<float>& peaks, float inputGa
         if (i >= window + 1)
             sum -= held[i - window - 1];
         const std::size_t terms = std::min(i + 1, window + 1);
-        const float ramp = std::min(static_cast<float>(sum / terms), held[i]);
+        const float ramp = static_cast<float>(sum / terms);
         gain = ramp < gain ? ramp : gain + (ramp - gain) * m_release;
         result[i] = std::min(gain, 1.0f);
     }
