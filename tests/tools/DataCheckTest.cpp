@@ -1,0 +1,95 @@
+#include "Checks.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = std::string(KV_RUN_DIR) + "/data";
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A copy of the built data tree that a test may break.
+struct DataCopy
+{
+    TempDir dir;
+    DataCopy() { fs::copy(kData, dir.path(), fs::copy_options::recursive); }
+    std::string path(const std::string& name) const { return dir.file(name); }
+};
+
+} // namespace
+
+TEST(DataCheck, TheBuiltDataPasses)
+{
+    LogCapture log;
+    Report report;
+    checkAll(kData, report);
+    for (const std::string& p : report.problems())
+        ADD_FAILURE() << p;
+    EXPECT_GE(report.filesChecked(), 11);
+}
+
+TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const DataCopy&)> breakIt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"truncated parameters",
+         [](const DataCopy& d) {
+             std::string bytes = readAll(d.path("Space.dat"));
+             d.dir.write("Space.dat", bytes.substr(0, 259 + 44 + 30));
+         },
+         "Space.dat: envelope 1 is truncated or invalid"},
+        {"bytes after the records",
+         [](const DataCopy& d) { d.dir.write("Vondrel.dat", readAll(d.path("Vondrel.dat")) + "x"); },
+         "Vondrel.dat: bytes left after the last record"},
+        {"missing parameters", [](const DataCopy& d) { fs::remove(d.path("Awakening.dat")); },
+         "Awakening.dat: missing"},
+        {"a leg of three pieces",
+         [](const DataCopy& d) {
+             // Re-parent the fourth leg's foot (item 16) onto the body: that leg keeps three pieces.
+             std::string text = readAll(d.path("scenes/transformation_baked_ik.lws"));
+             size_t at = text.rfind("ParentItem 1000000F");
+             ASSERT_NE(at, std::string::npos);
+             text.replace(at, 19, "ParentItem 10000000");
+             d.dir.write("scenes/transformation_baked_ik.lws", text);
+         },
+         "transformation_baked_ik.lws: the body has 5 children"},
+        {"a camera with a target",
+         [](const DataCopy& d) {
+             std::string text = readAll(d.path("scenes/vondrel.lws"));
+             d.dir.write("scenes/vondrel.lws", text + "TargetItem 10000000\n");
+         },
+         "vondrel.lws: camera 3 must not have a target"},
+    };
+    for (const Case& c : cases) {
+        DataCopy data;
+        c.breakIt(data);
+        LogCapture log;
+        Report report;
+        checkAll(data.dir.path(), report);
+        EXPECT_TRUE(report.mentions(c.expected)) << c.what << ":\n"
+                                                 << [&] {
+                                                        std::string all;
+                                                        for (const auto& p : report.problems())
+                                                            all += p + "\n";
+                                                        return all;
+                                                    }();
+    }
+}

@@ -1,0 +1,7 @@
+#include "Checks.h"
+
+void checkAll(const std::string& dataDir, Report& report)
+{
+    checkParameterFiles(dataDir, report);
+    checkSceneFiles(dataDir, report);
+}

@@ -1,0 +1,149 @@
+#include "Checks.h"
+
+#include "scene/LightwaveSceneLoader.h"
+
+#include <map>
+
+namespace {
+
+using Items = std::vector<LightwaveItem>;
+
+bool loadScene(const std::string& dataDir, const std::string& name, Items& items, Report& report)
+{
+    report.checked(name);
+    LightwaveSceneLoader loader;
+    if (!loader.load(dataDir + "/scenes/" + name)) {
+        report.problem(name, "does not load (see the log line above)");
+        return false;
+    }
+    items = loader.m_items;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == LightwaveItem::KIND_LIGHT)
+            report.problem(name, "item " + std::to_string(i) + " is a light; lights shift the items the parts address");
+        for (int c = 0; c < LightwaveItem::kChannelCount; ++c)
+            if (!items[i].channels[c]) {
+                report.problem(name, "item " + std::to_string(i) + " has no channel " + std::to_string(c));
+                return false;
+            }
+    }
+    return true;
+}
+
+void needItems(const std::string& name, const Items& items, size_t count, Report& report)
+{
+    if (items.size() < count)
+        report.problem(name, std::to_string(items.size()) + " items, at least " + std::to_string(count) + " needed");
+}
+
+// The last `count` items are cameras; `targeted` lists which of them must carry a target.
+void lastCameras(const std::string& name, const Items& items, int count, const std::vector<bool>& targeted,
+                 Report& report)
+{
+    for (int c = 0; c < count && c < int(items.size()); ++c) {
+        const LightwaveItem& item = items[items.size() - count + c];
+        std::string which = "camera " + std::to_string(c);
+        if (item.kind != LightwaveItem::KIND_CAMERA)
+            report.problem(name, which + " (item " + std::to_string(items.size() - count + c) + ") is not a camera");
+        else if ((item.target >= 0) != targeted[c])
+            report.problem(name, which + (targeted[c] ? " needs a target" : " must not have a target"));
+    }
+}
+
+// A body with exactly four legs of exactly four pieces, each the only (first) child of the one before.
+void checkRig(const std::string& name, const Items& items, int pieces, Report& report)
+{
+    if (int(items.size()) < pieces)
+        return;
+    std::map<int, std::vector<int>> children;
+    int body = -1;
+    for (int i = 0; i < pieces; ++i) {
+        if (items[i].kind != LightwaveItem::KIND_OBJECT_LAYER) {
+            report.problem(name, "piece " + std::to_string(i) + " is not an object layer");
+            return;
+        }
+        if (items[i].parent < 0) {
+            if (body < 0)
+                body = i;
+        } else if (items[i].parent >= pieces) {
+            report.problem(name, "piece " + std::to_string(i) + " has a parent outside the pieces");
+        } else {
+            children[items[i].parent].push_back(i);
+        }
+    }
+    if (body < 0) {
+        report.problem(name, "no parentless body piece");
+        return;
+    }
+    if (children[body].size() != 4) {
+        report.problem(name, "the body has " + std::to_string(children[body].size()) + " children, legs need exactly 4");
+        return;
+    }
+    for (size_t leg = 0; leg < 4; ++leg) {
+        int piece = children[body][leg], length = 1;
+        while (!children[piece].empty() && length < 4) {
+            piece = children[piece].front();
+            ++length;
+        }
+        if (length != 4)
+            report.problem(name, "leg " + std::to_string(leg) + " has " + std::to_string(length) +
+                                     " pieces in its chain, 4 needed");
+    }
+}
+
+} // namespace
+
+void checkSceneFiles(const std::string& dataDir, Report& report)
+{
+    Items items;
+    if (loadScene(dataDir, "space.lws", items, report))
+        needItems("space.lws", items, 3, report);
+
+    if (loadScene(dataDir, "water_island.lws", items, report)) {
+        needItems("water_island.lws", items, 34, report);
+        if (items.size() >= 34) {
+            lastCameras("water_island.lws", items, 6, std::vector<bool>(6, false), report);
+            for (int i = 8; i <= 27; ++i) {
+                const Envelope& x = *items[i].channels[0];
+                if (x.getEndTime() - x.getStartTime() < 1.0f / 3.0f)
+                    report.problem("water_island.lws", "pipe item " + std::to_string(i) + " spans under a third of a beat");
+            }
+        }
+    }
+
+    if (loadScene(dataDir, "transformation_baked_ik.lws", items, report)) {
+        needItems("transformation_baked_ik.lws", items, 21, report);
+        checkRig("transformation_baked_ik.lws", items, 17, report);
+        lastCameras("transformation_baked_ik.lws", items, 4, {false, false, true, false}, report);
+    }
+
+    if (loadScene(dataDir, "charge_and_blast_baked_ik.lws", items, report)) {
+        const std::string name = "charge_and_blast_baked_ik.lws";
+        needItems(name, items, 69, report);
+        checkRig(name, items, 34, report);
+        lastCameras(name, items, 4, std::vector<bool>(4, false), report);
+        int laser = 0, pipes = 0, blobs = 0;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i < 34 && !items[i].animated[0] && !items[i].animated[1] && items[i].animated[2])
+                ++laser;
+            pipes += items[i].name == "Pipe";
+            blobs += items[i].name == "Blobs";
+            if (items[i].name == "Pipe" &&
+                items[i].channels[0]->getEndTime() - items[i].channels[0]->getStartTime() < 0.25f)
+                report.problem(name, "pipe item " + std::to_string(i) + " spans under a quarter of a beat");
+        }
+        if (laser != 1)
+            report.problem(name, std::to_string(laser) + " pieces animate only their scale; exactly 1 (the laser) must");
+        if (pipes < 30)
+            report.problem(name, std::to_string(pipes) + " \"Pipe\" items, at least 30 needed");
+        if (blobs != 1)
+            report.problem(name, std::to_string(blobs) + " \"Blobs\" items, exactly 1 needed");
+    }
+
+    if (loadScene(dataDir, "charge_and_blast_baked_joints.lws", items, report))
+        needItems("charge_and_blast_baked_joints.lws", items, 128, report);
+
+    if (loadScene(dataDir, "vondrel.lws", items, report)) {
+        needItems("vondrel.lws", items, 21, report);
+        lastCameras("vondrel.lws", items, 4, std::vector<bool>(4, false), report);
+    }
+}
