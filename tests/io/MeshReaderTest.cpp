@@ -222,16 +222,17 @@ TEST(MeshReader, BinsOutsideTheBuffersAreRefused)
 TEST(MeshReader, EveryTruncationIsRefusedWithATruncationLine)
 {
     const std::vector<uint8_t> bytes = MeshWriter::write(makeQuad(0x0F, 2));
+    LogCapture log;
     for (size_t size = 0; size < bytes.size(); ++size) {
         // A copy of exactly this size, so a read past it shows under AddressSanitizer.
         const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
-        LogCapture log;
         MeshData read;
         EXPECT_FALSE(MeshReader::read(prefix.data(), prefix.size(), read)) << size;
-        const std::vector<std::string> lines = log.lines();
-        ASSERT_EQ(lines.size(), 1u) << size;
-        EXPECT_EQ(lines[0].rfind("Mesh file is truncated: ", 0), 0u) << size << ": " << lines[0];
     }
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), bytes.size());
+    for (size_t size = 0; size < bytes.size(); ++size)
+        EXPECT_EQ(lines[size].rfind("Mesh file is truncated: ", 0), 0u) << size << ": " << lines[size];
 }
 
 TEST(MeshReader, TrailingBytesAreIgnored)
