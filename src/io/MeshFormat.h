@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rend/Mesh.h"
+#include "rend/VertexSemantic.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -57,33 +60,15 @@ struct BinHeader
     void fields(V& v) { v(magic); v(version); v(binCount); }
 };
 
-// One draw range; the same six int32 as the mesh keeps in memory.
-struct Bin
+// Index bins are the mesh's own draw ranges, six int32 in this order.
+template <class V>
+void fields(IndexBin& bin, V& v)
 {
-    int32_t firstIndex = 0;
-    int32_t spare = 0;
-    int32_t indexCount = 0;
-    int32_t minVertex = 0;
-    int32_t maxVertex = 0;
-    int32_t primitiveType = 4; // triangles
-
-    template <class V>
-    void fields(V& v) { v(firstIndex); v(spare); v(indexCount); v(minVertex); v(maxVertex); v(primitiveType); }
-    bool operator==(const Bin&) const = default;
-};
+    v(bin.firstIndex); v(bin.spare); v(bin.indexCount); v(bin.minVertex); v(bin.maxVertex); v(bin.primitiveType);
+}
 constexpr int BIN_BYTES = 24;
 // Primitive type indices 0 to 13; 7 to 9 (quads, quad strips, polygons) do not exist in a core profile.
 constexpr int PRIMITIVE_TYPE_COUNT = 14;
-
-// Vertex semantics, numbered as the programs bind them.
-enum Semantic
-{
-    SEMANTIC_POSITION = 0,
-    SEMANTIC_NORMAL = 1,
-    SEMANTIC_COLOR = 2,
-    SEMANTIC_TANGENT = 3,
-    SEMANTIC_TEXCOORD = 4,
-};
 
 enum AttributeFlag : uint32_t
 {
@@ -104,11 +89,11 @@ struct AttributeInfo
 
 // Attributes in file order; each present one follows the ones before it.
 constexpr std::array<AttributeInfo, 5> ATTRIBUTES = {{
-    {HAS_POSITION, 12, SEMANTIC_POSITION, 3},
-    {HAS_NORMAL, 12, SEMANTIC_NORMAL, 3},
-    {HAS_TANGENT, 16, SEMANTIC_TANGENT, 4},
-    {HAS_TEXCOORD, 8, SEMANTIC_TEXCOORD, 2},
-    {HAS_COLOR, 4, SEMANTIC_COLOR, 4},
+    {HAS_POSITION, 12, VS_POSITION, 3},
+    {HAS_NORMAL, 12, VS_NORMAL, 3},
+    {HAS_TANGENT, 16, VS_TANGENT, 4},
+    {HAS_TEXCOORD, 8, VS_TEXCOORD, 2},
+    {HAS_COLOR, 4, VS_COLOR, 4},
 }};
 
 struct Attribute
@@ -137,7 +122,7 @@ struct MeshData
     uint16_t indexSize = 2;
     uint32_t indexCount = 0;
     std::vector<uint8_t> indices; // indexSize × indexCount bytes
-    std::vector<MeshFormat::Bin> bins;
+    std::vector<IndexBin> bins;
 
     MeshFormat::VertexLayout layout() const { return MeshFormat::layoutFromFlags(attributeFlags); }
     uint32_t index(uint32_t i) const;

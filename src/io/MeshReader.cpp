@@ -94,8 +94,8 @@ bool MeshReader::read(const uint8_t* data, size_t size, MeshData& mesh)
         return false;
     }
     mesh.bins.resize(binHeader.binCount);
-    for (Bin& bin : mesh.bins)
-        bin.fields(in);
+    for (IndexBin& bin : mesh.bins)
+        fields(bin, in);
     return checkBins(mesh);
 }
 
@@ -103,7 +103,7 @@ bool MeshReader::read(const uint8_t* data, size_t size, MeshData& mesh)
 bool MeshReader::checkBins(const MeshData& mesh)
 {
     for (size_t b = 0; b < mesh.bins.size(); ++b) {
-        const Bin& bin = mesh.bins[b];
+        const IndexBin& bin = mesh.bins[b];
         if (bin.primitiveType < 0 || bin.primitiveType >= PRIMITIVE_TYPE_COUNT ||
             (bin.primitiveType >= 7 && bin.primitiveType <= 9)) {
             Log::instance().writeFormatted("Invalid index bin %zu: primitive type %d", b, bin.primitiveType);

@@ -26,7 +26,7 @@ std::vector<uint8_t> MeshWriter::write(const MeshData& mesh)
     BinHeader binHeader;
     binHeader.binCount = static_cast<uint32_t>(mesh.bins.size());
     binHeader.fields(out);
-    for (Bin bin : mesh.bins)
-        bin.fields(out);
+    for (IndexBin bin : mesh.bins)
+        fields(bin, out);
     return bytes;
 }

@@ -9,6 +9,11 @@
 
 using namespace MeshFormat;
 
+bool operator==(const IndexBin& a, const IndexBin& b)
+{
+    return std::memcmp(&a, &b, sizeof(IndexBin)) == 0;
+}
+
 namespace
 {
 // A quad of four vertices as two triangles in one bin, every vertex byte distinct.
@@ -26,7 +31,7 @@ MeshData makeQuad(uint32_t flags, uint16_t indexSize)
     for (uint32_t index : indices)
         mesh.indices.insert(mesh.indices.end(), reinterpret_cast<const uint8_t*>(&index),
                             reinterpret_cast<const uint8_t*>(&index) + indexSize);
-    mesh.bins = {Bin{0, 0, 6, 0, 3, 4}};
+    mesh.bins = {IndexBin{0, 0, 6, 0, 3, 4}};
     return mesh;
 }
 
@@ -66,14 +71,14 @@ TEST(MeshFormat, LayoutPerFlagCombination)
         std::vector<Attribute> attributes;
     };
     const Case cases[] = {
-        {0x01, 12, {{SEMANTIC_POSITION, 0, 3}}},
-        {0x0B, 32, {{SEMANTIC_POSITION, 0, 3}, {SEMANTIC_NORMAL, 12, 3}, {SEMANTIC_TEXCOORD, 24, 2}}},
-        {0x05, 28, {{SEMANTIC_POSITION, 0, 3}, {SEMANTIC_TANGENT, 12, 4}}},
-        {0x0F, 48, {{SEMANTIC_POSITION, 0, 3}, {SEMANTIC_NORMAL, 12, 3}, {SEMANTIC_TANGENT, 24, 4}, {SEMANTIC_TEXCOORD, 40, 2}}},
-        {0x1F, 52, {{SEMANTIC_POSITION, 0, 3}, {SEMANTIC_NORMAL, 12, 3}, {SEMANTIC_TANGENT, 24, 4},
-                    {SEMANTIC_TEXCOORD, 40, 2}, {SEMANTIC_COLOR, 48, 4}}},
-        {0x18, 12, {{SEMANTIC_TEXCOORD, 0, 2}, {SEMANTIC_COLOR, 8, 4}}},
-        {0x12, 16, {{SEMANTIC_NORMAL, 0, 3}, {SEMANTIC_COLOR, 12, 4}}},
+        {0x01, 12, {{VS_POSITION, 0, 3}}},
+        {0x0B, 32, {{VS_POSITION, 0, 3}, {VS_NORMAL, 12, 3}, {VS_TEXCOORD, 24, 2}}},
+        {0x05, 28, {{VS_POSITION, 0, 3}, {VS_TANGENT, 12, 4}}},
+        {0x0F, 48, {{VS_POSITION, 0, 3}, {VS_NORMAL, 12, 3}, {VS_TANGENT, 24, 4}, {VS_TEXCOORD, 40, 2}}},
+        {0x1F, 52, {{VS_POSITION, 0, 3}, {VS_NORMAL, 12, 3}, {VS_TANGENT, 24, 4},
+                    {VS_TEXCOORD, 40, 2}, {VS_COLOR, 48, 4}}},
+        {0x18, 12, {{VS_TEXCOORD, 0, 2}, {VS_COLOR, 8, 4}}},
+        {0x12, 16, {{VS_NORMAL, 0, 3}, {VS_COLOR, 12, 4}}},
         {0x00, 0, {}},
     };
     for (const Case& c : cases) {
@@ -185,7 +190,7 @@ TEST(MeshReader, BinsOutsideTheBuffersAreRefused)
     struct Case
     {
         const char* what;
-        Bin bin;
+        IndexBin bin;
         std::string line;
     };
     const Case cases[] = {
@@ -214,7 +219,7 @@ TEST(MeshReader, BinsOutsideTheBuffersAreRefused)
 
     // The limits themselves are inside: the last index, the last vertex, an empty bin at the end.
     MeshData mesh = makeQuad(0x01, 2);
-    mesh.bins = {Bin{5, 0, 1, 3, 3, 0}, Bin{6, 0, 0, 0, 0, 4}, Bin{0, 0, 6, 0, 3, 13}};
+    mesh.bins = {IndexBin{5, 0, 1, 3, 3, 0}, IndexBin{6, 0, 0, 0, 0, 4}, IndexBin{0, 0, 6, 0, 3, 13}};
     MeshData read;
     EXPECT_TRUE(readBytes(MeshWriter::write(mesh), read));
 }

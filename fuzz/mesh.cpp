@@ -1,0 +1,9 @@
+// Mesh files: any bytes are parsed or refused, never read past.
+#include "io/MeshReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    MeshData mesh;
+    MeshReader::read(data, size, mesh);
+    return 0;
+}
