@@ -1,0 +1,6 @@
+#include "scene/PositionController.h"
+
+void PositionController::update(Node& node, float time)
+{
+    node.setPosition(evaluatePosition(time));
+}

@@ -1,0 +1,25 @@
+#include "scenegraph/Camera.h"
+
+#include "app/Assert.h"
+
+Camera::Camera(float fieldOfView, float zNear, float zFar) : Node(NT_CAMERA), m_near(zNear), m_far(zFar)
+{
+    setFieldOfView(fieldOfView);
+}
+
+void Camera::onPostUpdate(float)
+{
+    m_viewMatrix = inverse(Mat4::translationRotation(m_transform.position, m_transform.rotation));
+}
+
+void Camera::setFieldOfView(float fieldOfView)
+{
+    ASSERT(fieldOfView > 0.f && fieldOfView < 180.f);
+    m_fieldOfView = fieldOfView;
+}
+
+const Mat4& Camera::computeProjection(float aspect)
+{
+    m_projectionMatrix = Mat4::perspective(m_fieldOfView, aspect, m_near, m_far);
+    return m_projectionMatrix;
+}

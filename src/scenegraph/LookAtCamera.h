@@ -1,0 +1,23 @@
+#pragma once
+
+#include "scenegraph/Camera.h"
+
+// A camera that aims at another node's world position with Y up; its rotation is ignored.
+// The target may be missing only until the first update.
+class LookAtCamera : public Camera
+{
+public:
+    LookAtCamera(float fieldOfView, float zNear, float zFar);
+    LookAtCamera(float fieldOfView, float zNear, float zFar, const RefPtr<Node>& target);
+    ~LookAtCamera() override;
+
+    // Reads the world positions stored by the last world-matrix step: the camera's own is
+    // therefore one frame old, the target's current when the target updates first.
+    void onPostUpdate(float time) override;
+
+    void setTarget(const RefPtr<Node>& target) { m_target = target; }
+    const RefPtr<Node>& getTarget() const { return m_target; }
+
+protected:
+    RefPtr<Node> m_target;
+};
