@@ -1,10 +1,11 @@
 #version 330 core
-// The head: polished orange metal reflecting its surroundings, shadowed; "damage" eats holes
-// into it along the crack picture, their edges glowing.
+// The head: polished orange metal reflecting its surroundings, shadowed; "damage" breaks it
+// open along the crack picture, the seams glowing.
 #include <include/common.glsl>
 #include <include/atmosphere.glsl>
 #include <include/lighting.glsl>
 #include <include/shadow.glsl>
+#include <include/damage.glsl>
 
 uniform sampler2D alphamap;
 uniform sampler2D diffuse;
@@ -21,9 +22,8 @@ out vec4 fragColor;
 
 void main()
 {
-    float crackMap = texture(alphamap, vUV).r;
-    float d = saturate(damage);
-    if (crackMap < d * 1.05 - 0.05)
+    Damage broken = crackDamage(alphamap, vUV, damage);
+    if (broken.open)
         discard;
     vec3 n = safeNormalize(vNormal, vec3(0.0, 1.0, 0.0));
     vec3 v = viewDirection(vWorld);
@@ -34,7 +34,6 @@ void main()
     vec3 r = reflect(-v, n);
     vec3 surroundings = toLinear(texture(env, r).rgb) * atmSky(vec3(r.x, abs(r.y), r.z)) * 2.0;
     radiance += surroundings * albedo * (0.3 + 0.7 * fresnelSchlick(0.5, dot(n, v)));
-    float edge = 1.0 - smoothstep(0.0, 0.1, crackMap - d);
-    radiance += vec3(1.0, 0.45, 0.1) * edge * step(0.001, d) * 3.0;
+    radiance += vec3(1.0, 0.45, 0.1) * broken.seam * 3.0;
     fragColor = vec4(toDisplay(atmApply(radiance, vWorld)), 1.0);
 }

@@ -19,9 +19,9 @@ out vec2 vUV;
 void main()
 {
     float d = saturate(damage);
-    // Neighbouring chunks heave by different amounts: a cell pattern over the surface.
-    float chunk = hash13(floor(POSITION * 1.5));
-    vec3 p = POSITION + NORMAL * d * d * damage_scale * (0.3 + chunk);
+    // The ground swells unevenly as it breaks.
+    float swell = valueNoise(POSITION.xz * 0.7 + POSITION.y * 0.3);
+    vec3 p = POSITION + NORMAL * d * d * damage_scale * (0.3 + swell);
     vWorld = (WorldMatrix * vec4(p, 1.0)).xyz;
     vNormal = transformNormal(mat3(WorldMatrix), NORMAL);
     vUV = TEXCOORD;

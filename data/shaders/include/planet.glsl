@@ -8,7 +8,7 @@
 
 const float SCALE_HEIGHT = 0.22; // of the thickness
 const int SCATTER_STEPS = 12;
-const float PATH_UNITS = 25.0;
+const float PATH_UNITS = 20.0;
 
 // Entry and exit distances of a ray through a sphere; x > y when it misses.
 vec2 raySphere(vec3 origin, vec3 dir, vec3 centre, float radius)
@@ -88,6 +88,6 @@ vec3 planetSurface(vec3 day, vec3 night, float cloud, vec3 n, vec3 worldPos, vec
     vec3 lit = (ground * saturate(ndl) + glint * step(0.0, ndl)) * sunAtGround;
     // City lights only on the night side, dimmed under clouds.
     float darkness = 1.0 - smoothstep(-0.2, 0.05, ndl);
-    vec3 lights = night * darkness * (1.0 - 0.7 * cloud) * 0.6;
+    vec3 lights = night * darkness * (1.0 - 0.7 * cloud) * 0.4;
     return lit + lights;
 }
