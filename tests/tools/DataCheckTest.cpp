@@ -38,7 +38,7 @@ TEST(DataCheck, TheBuiltDataPasses)
     checkAll(kData, report);
     for (const std::string& p : report.problems())
         ADD_FAILURE() << p;
-    EXPECT_GE(report.filesChecked(), 11);
+    EXPECT_GE(report.filesChecked(), 11 + 23 + 65);
 }
 
 TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
@@ -71,6 +71,23 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
              d.dir.write("scenes/transformation_baked_ik.lws", text);
          },
          "transformation_baked_ik.lws: the body has 5 children"},
+        {"a mesh with too few bins",
+         [](const DataCopy& d) {
+             // Cut the bin section of the cuboid with eight pieces down to its first four bins.
+             std::string bytes = readAll(d.path("models/cuboid2-1.rmsh"));
+             size_t at = bytes.rfind("IBIN");
+             ASSERT_NE(at, std::string::npos);
+             uint32_t four = 4;
+             bytes.replace(at + 6, 4, reinterpret_cast<const char*>(&four), 4);
+             d.dir.write("models/cuboid2-1.rmsh", bytes.substr(0, at + 10 + 4 * 24));
+         },
+         "cuboid2-1.rmsh: 4 bins, at least 8 needed"},
+        {"a greetings picture of the wrong size",
+         [](const DataCopy& d) { fs::copy_file(d.path("textures/circle.png"), d.path("textures/greetings.png"),
+                                               fs::copy_options::overwrite_existing); },
+         "greetings.png: has an alpha channel"},
+        {"a missing texture", [](const DataCopy& d) { fs::remove(d.path("textures/foam.jpg")); },
+         "foam.jpg: missing"},
         {"a camera with a target",
          [](const DataCopy& d) {
              std::string text = readAll(d.path("scenes/vondrel.lws"));

@@ -8,4 +8,6 @@
 // the files with the engine's own readers.
 void checkParameterFiles(const std::string& dataDir, Report& report);
 void checkSceneFiles(const std::string& dataDir, Report& report);
+void checkMeshFiles(const std::string& dataDir, Report& report);
+void checkImageFiles(const std::string& dataDir, Report& report);
 void checkAll(const std::string& dataDir, Report& report);

@@ -1,4 +1,5 @@
 // Writes every picture of the show into <data dir>/textures and <data dir>/loading.
+#include "EnvironmentDDS.h"
 #include "Generators.h"
 
 #include "imagelib/Draw.h"
@@ -112,5 +113,9 @@ int main(int argc, char** argv)
     for (const auto& [name, make] : textures)
         ok = save(data + "/textures/" + name, make()) && ok;
     ok = save(data + "/loading/loading.jpg", gen::loadingScreen()) && ok;
+    if (!gen::writeEnvironmentCube(data + "/textures/mountains-256.dds", 256)) {
+        std::fprintf(stderr, "texgen: cannot write mountains-256.dds\n");
+        ok = false;
+    }
     return ok ? 0 : 1;
 }
