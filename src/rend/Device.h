@@ -1,0 +1,144 @@
+#pragma once
+
+#include "math/Mat3.h"
+#include "math/Mat4.h"
+#include "rend/DeviceCounters.h"
+#include "rend/Framebuffer.h"
+#include "rend/IndexBuffer.h"
+#include "rend/Object.h"
+#include "rend/Program.h"
+#include "rend/RefPtr.h"
+#include "rend/RenderStates.h"
+#include "rend/SamplerSet.h"
+#include "rend/StandardMatrix.h"
+#include "rend/VertexArrayObject.h"
+#include "rend/VertexBuffer.h"
+
+#include <GL/glew.h>
+#include <cstdint>
+#include <string_view>
+
+enum ClearFlags : uint32_t {
+    CLEAR_COLOR = 1u << 0,
+    CLEAR_DEPTH = 1u << 1,
+    CLEAR_STENCIL = 1u << 2,
+    CLEAR_ALL = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL,
+};
+
+// The one object everything draws through. It owns the bindings (target, program,
+// buffers, sampler set), caches the fixed-function state so only changed values reach
+// GL, keeps the fourteen standard matrices for the programs that declare them, and
+// counts per frame the GL calls it issued and the ones its caches saved.
+class Device : public Object
+{
+public:
+    // Needs a current GL context.
+    Device();
+    ~Device() override;
+
+    // Start of every frame: default states (through the cache), identity matrices, no
+    // program, buffers or sampler set; the framebuffer stays. Starts a new counter frame.
+    void resetDevice();
+
+    // Null leaves the window's framebuffer bound and the viewport as it was.
+    void setFramebuffer(const RefPtr<Framebuffer>& framebuffer);
+    // Back to the window's back buffer; nothing happens when it is already current.
+    void setBackbuffer(int32_t width, int32_t height);
+    void setViewport(int32_t x, int32_t y, int32_t width, int32_t height);
+    void setScissor(int32_t x, int32_t y, int32_t width, int32_t height);
+
+    void setClearColor(float r, float g, float b, float a);
+    void setClearDepth(double depth);
+    void setClearStencil(int32_t value);
+    // A combination of ClearFlags.
+    void clear(uint32_t flags);
+    // Need a current framebuffer. The depth-stencil clear always sets stencil to 0.
+    void clearColorBuffer(int32_t drawBuffer, const float rgba[4]);
+    void clearDepthStencilBuffer(float depth);
+
+    // Binds the program and hands it the per-frame matrices it declares (projection,
+    // view, texture and view-normal matrices and their inverses), even when it is
+    // already current.
+    void setProgram(const RefPtr<Program>& program);
+    // Needs a current program: its inputs are fed from the buffer by semantic name.
+    void setVertexBuffer(const RefPtr<VertexBuffer>& buffer);
+    void setIndexBuffer(const RefPtr<IndexBuffer>& buffer);
+    void setSamplerSet(const RefPtr<SamplerSet>& samplerSet);
+    // One texture to the unit of the current program's sampler `name`.
+    void setSampler(std::string_view name, const RefPtr<Texture>& texture);
+
+    void setBlendState(const BlendState& state);
+    void setDepthStencilState(const DepthStencilState& state);
+    void setRasterizerState(const RasterizerState& state);
+
+    // Stores the matrix; the current program (if any) receives it at once when it
+    // declares it. Ids 0 to 9 take a Mat4, 10 to 13 a Mat3.
+    void setMatrix(int id, const Mat4& matrix);
+    void setMatrix(int id, const Mat3& matrix);
+    const Mat4& getMatrix4(int id) const;
+    const Mat3& getMatrix3(int id) const;
+
+    void drawArrays(int32_t primitiveType, int32_t firstVertex, int32_t vertexCount);
+    void drawElements(int32_t primitiveType, int32_t indexCount);
+    void drawRangeElements(int32_t primitiveType, uint32_t startIndex, uint32_t endIndex, int32_t indexCount,
+                           int32_t firstIndex);
+    void drawElementsInstanced(int32_t primitiveType, int32_t indexCount, int32_t firstIndex, int32_t numInstances);
+
+    const RefPtr<Framebuffer>& getFramebuffer() const { return m_framebuffer; }
+    const RefPtr<Program>& getProgram() const { return m_program; }
+    const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }
+    const RefPtr<IndexBuffer>& getIndexBuffer() const { return m_indexBuffer; }
+    const RefPtr<SamplerSet>& getSamplerSet() const { return m_samplerSet; }
+    GLenum getIndexType() const { return m_indexType; }
+    const BlendState& getBlendState() const { return m_blendState; }
+    const DepthStencilState& getDepthStencilState() const { return m_depthStencilState; }
+    const RasterizerState& getRasterizerState() const { return m_rasterizerState; }
+
+    // The frame in progress (since the last resetDevice) and the one before it.
+    const DeviceCounters& getFrameCounters() const { return m_frame; }
+    const DeviceCounters& getLastFrameCounters() const { return m_lastFrame; }
+
+private:
+    // Compare, store, call GL: the one path by which a cached value reaches GL. `apply`
+    // makes the GL calls for the wanted value; an unchanged value counts as filtered.
+    template <class Cached, class Wanted, class Apply>
+    void update(Cached&& cached, const Wanted& wanted, Apply&& apply)
+    {
+        updateIf(!(cached == wanted), cached, wanted, apply);
+    }
+    template <class Cached, class Wanted, class Apply>
+    void updateIf(bool changed, Cached&& cached, const Wanted& wanted, Apply&& apply)
+    {
+        if (!changed) {
+            ++m_frame.filtered[CALL_STATE];
+            return;
+        }
+        apply(wanted);
+        cached = wanted;
+    }
+    void enable(GLenum capability, bool on);
+    void issued(DeviceCall kind, uint32_t calls = 1) { m_frame.issued[kind] += calls; }
+
+    void disableVertexAttribArrays();
+    void bindSamplers();
+    void unbindSamplers();
+    void uploadMatrix(int id);
+    void unbindFramebuffer();
+    void bindFramebuffer();
+
+    RefPtr<Framebuffer> m_framebuffer;
+    RefPtr<Program> m_program;
+    RefPtr<VertexBuffer> m_vertexBuffer;
+    RefPtr<IndexBuffer> m_indexBuffer;
+    RefPtr<VertexArrayObject> m_vertexArray;
+    RefPtr<SamplerSet> m_samplerSet;
+    GLenum m_indexType = GL_UNSIGNED_SHORT;
+    int32_t m_indexSize = 2;
+    BlendState m_blendState;
+    DepthStencilState m_depthStencilState;
+    RasterizerState m_rasterizerState;
+    Mat4 m_matrices4[SM_FIRST_MAT3];
+    Mat3 m_matrices3[SM_MAX_MATRICES - SM_FIRST_MAT3];
+    DeviceCounters m_frame;
+    DeviceCounters m_lastFrame;
+};

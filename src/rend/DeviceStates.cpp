@@ -1,0 +1,172 @@
+// The device's fixed-function state cache: each record field (or group of fields that
+// one GL call sets) goes through Device::update, so GL hears only of changes.
+#include "rend/Device.h"
+
+#include "app/Assert.h"
+#include "app/Log.h"
+#include "rend/GLCheck.h"
+
+#include <cmath>
+#include <tuple>
+
+namespace {
+
+// Point size and line width changes this small are not worth a GL call.
+constexpr float kSizeThreshold = 0.1f;
+
+bool sizeChanged(float cached, float wanted)
+{
+    return std::fabs(static_cast<float>(wanted - cached)) > kSizeThreshold;
+}
+
+} // namespace
+
+void Device::enable(GLenum capability, bool on)
+{
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+    CHECK_GL_ERROR();
+    issued(CALL_STATE);
+}
+
+void Device::setBlendState(const BlendState& state)
+{
+    BlendState& cache = m_blendState;
+    update(cache.targetMask, state.targetMask, [&](uint32_t mask) {
+        for (GLuint i = 0; i < BLEND_TARGET_COUNT; ++i) {
+            const uint32_t bit = 1u << i;
+            if (((mask ^ cache.targetMask) & bit) == 0)
+                continue;
+            if (mask & bit)
+                glEnablei(GL_BLEND, i);
+            else
+                glDisablei(GL_BLEND, i);
+            CHECK_GL_ERROR();
+            issued(CALL_STATE);
+        }
+    });
+
+    if (state.enabled) {
+        update(cache.enabled, true, [&](bool) {
+            enable(GL_BLEND, true);
+            if (state.targetMask == 0) {
+                Log::instance().writeLine("DETTE SKAL ALDRI SKJE MED BlendState!!!");
+                ASSERT(0);
+            }
+        });
+        // Zero alpha factors mean "alpha blends like colour": the single-function form.
+        update(std::tie(cache.srcColor, cache.dstColor, cache.srcAlpha, cache.dstAlpha),
+               std::tie(state.srcColor, state.dstColor, state.srcAlpha, state.dstAlpha), [&](const auto&) {
+                   if (state.srcAlpha == 0 && state.dstAlpha == 0)
+                       glBlendFunc(getNativeBlendFactor(state.srcColor), getNativeBlendFactor(state.dstColor));
+                   else
+                       glBlendFuncSeparate(getNativeBlendFactor(state.srcColor), getNativeBlendFactor(state.dstColor),
+                                           getNativeBlendFactor(state.srcAlpha), getNativeBlendFactor(state.dstAlpha));
+                   CHECK_GL_ERROR();
+                   issued(CALL_STATE);
+               });
+    } else {
+        update(cache.enabled, false, [&](bool) { enable(GL_BLEND, false); });
+    }
+
+    update(cache.op, state.op, [&](int32_t op) {
+        glBlendEquation(getNativeBlendOperation(op));
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+
+    update(std::tie(cache.writeRed, cache.writeGreen, cache.writeBlue, cache.writeAlpha),
+           std::tie(state.writeRed, state.writeGreen, state.writeBlue, state.writeAlpha), [&](const auto&) {
+               glColorMask(state.writeRed, state.writeGreen, state.writeBlue, state.writeAlpha);
+               CHECK_GL_ERROR();
+               issued(CALL_STATE);
+           });
+}
+
+void Device::setDepthStencilState(const DepthStencilState& state)
+{
+    DepthStencilState& cache = m_depthStencilState;
+    if (state.depthEnable) {
+        update(cache.depthEnable, true, [&](bool) { enable(GL_DEPTH_TEST, true); });
+        update(cache.depthFunc, state.depthFunc, [&](int32_t func) {
+            glDepthFunc(getNativeComparison(func));
+            CHECK_GL_ERROR();
+            issued(CALL_STATE);
+        });
+    } else {
+        update(cache.depthEnable, false, [&](bool) { enable(GL_DEPTH_TEST, false); });
+    }
+
+    update(cache.depthWrite, state.depthWrite, [&](bool write) {
+        glDepthMask(write ? GL_TRUE : GL_FALSE);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    update(cache.depthClamp, state.depthClamp, [&](bool clamp) { enable(GL_DEPTH_CLAMP, clamp); });
+
+    if (!state.stencilEnable) {
+        update(cache.stencilEnable, false, [&](bool) { enable(GL_STENCIL_TEST, false); });
+        return;
+    }
+    update(cache.stencilEnable, true, [&](bool) { enable(GL_STENCIL_TEST, true); });
+    // The mask is both the write mask and the compare mask: a new mask re-sends the
+    // function too, so compare the function's inputs before the mask is cached.
+    const bool functionChanged = std::tie(cache.stencilFunc, cache.stencilRef, cache.stencilMask) !=
+                                 std::tie(state.stencilFunc, state.stencilRef, state.stencilMask);
+    update(std::tie(cache.stencilFail, cache.depthFail, cache.stencilPass),
+           std::tie(state.stencilFail, state.depthFail, state.stencilPass), [&](const auto&) {
+               glStencilOp(getNativeStencilOperation(state.stencilFail), getNativeStencilOperation(state.depthFail),
+                           getNativeStencilOperation(state.stencilPass));
+               CHECK_GL_ERROR();
+               issued(CALL_STATE);
+           });
+    update(cache.stencilMask, state.stencilMask, [&](uint32_t mask) {
+        glStencilMask(mask);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    updateIf(functionChanged, std::tie(cache.stencilFunc, cache.stencilRef),
+             std::tie(state.stencilFunc, state.stencilRef), [&](const auto&) {
+                 glStencilFunc(getNativeComparison(state.stencilFunc), state.stencilRef, state.stencilMask);
+                 CHECK_GL_ERROR();
+                 issued(CALL_STATE);
+             });
+}
+
+void Device::setRasterizerState(const RasterizerState& state)
+{
+    RasterizerState& cache = m_rasterizerState;
+    update(cache.cullEnable, state.cullEnable, [&](bool on) { enable(GL_CULL_FACE, on); });
+    update(cache.frontFace, state.frontFace, [&](int32_t face) {
+        glFrontFace(getNativeFrontFace(face));
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    update(cache.cullFace, state.cullFace, [&](int32_t face) {
+        glCullFace(getNativeCullFace(face));
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    update(cache.scissorEnable, state.scissorEnable, [&](bool on) { enable(GL_SCISSOR_TEST, on); });
+    updateIf(sizeChanged(cache.pointSize, state.pointSize), cache.pointSize, state.pointSize, [&](float size) {
+        glPointSize(size);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    updateIf(sizeChanged(cache.lineWidth, state.lineWidth), cache.lineWidth, state.lineWidth, [&](float width) {
+        glLineWidth(width);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+    // Vertex and fragment colour clamping do not exist in a core profile (GL rejects
+    // them); only the read clamp reaches GL, the other two are kept as given.
+    cache.clampFragmentColor = state.clampFragmentColor;
+    cache.clampVertexColor = state.clampVertexColor;
+    update(cache.clampReadColor, state.clampReadColor, [&](bool clamp) {
+        glClampColor(GL_CLAMP_READ_COLOR, clamp ? GL_TRUE : GL_FALSE);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
+}

@@ -1,0 +1,16 @@
+#include "rend/TextureBuffer.h"
+
+#include "app/Assert.h"
+#include "rend/GLCheck.h"
+
+bool TextureBuffer::create(const RefPtr<BufferObject>& buffer)
+{
+    ASSERT(buffer != 0);
+    ASSERT(0 != buffer->getID());
+    m_buffer = buffer;
+    beginCreate(PF_RGBA32F);
+    glTexBuffer(GL_TEXTURE_BUFFER, getNativePixelFormatInfo(m_format).internalFormat, m_buffer->getID());
+    CHECK_GL_ERROR();
+    unbind();
+    return true;
+}

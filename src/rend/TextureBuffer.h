@@ -1,0 +1,20 @@
+#pragma once
+
+#include "rend/BufferObject.h"
+#include "rend/RefPtr.h"
+#include "rend/Texture.h"
+
+// A buffer's contents read by shaders as RGBA32F texels (samplerBuffer, texelFetch).
+// The texture keeps the buffer alive; rewriting the buffer changes what it reads.
+class TextureBuffer : public Texture
+{
+public:
+    TextureBuffer() : Texture(TEXTURE_BUFFER) {}
+    ~TextureBuffer() override = default;
+
+    bool create(const RefPtr<BufferObject>& buffer);
+    const RefPtr<BufferObject>& getBuffer() const { return m_buffer; }
+
+private:
+    RefPtr<BufferObject> m_buffer;
+};
