@@ -24,8 +24,11 @@ Device::Device()
     m_vertexArray = new VertexArrayObject;
     m_vertexArray->create();
     m_vertexArray->bind();
-    // The cache starts with culling on; make GL agree.
+    // The cache starts with culling and read clamping on; make GL agree, or the first
+    // frame would read float targets unclamped and every later one clamped.
     glEnable(GL_CULL_FACE);
+    CHECK_GL_ERROR();
+    glClampColor(GL_CLAMP_READ_COLOR, GL_TRUE);
     CHECK_GL_ERROR();
 }
 

@@ -6,6 +6,7 @@
 #include "rend/Texture1D.h"
 #include "rend/Texture2D.h"
 #include "rend/Texture3D.h"
+#include "rend/TextureBuffer.h"
 #include "rend/TextureCube.h"
 #include "support/LogCapture.h"
 #include "support/TestGL.h"
@@ -440,6 +441,34 @@ TEST_F(TextureTest, CompressedCubeTakesMaskedFacesInFileOrder)
     // The absent faces are black in the same compressed format, which keeps the cube
     // complete so the present faces still sample.
     expectPixels(got, {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 0, 1}}, "faces +X, +Y, -X");
+}
+
+TEST_F(TextureTest, BufferTextureReadsTheBuffersCurrentContents)
+{
+    const float texels[8] = {1.5f, -2.0f, 0.25f, 1.0f, 3.0f, 0.0f, -0.5f, 2.0f};
+    RefPtr<BufferObject> buffer(new BufferObject(BufferObject::TARGET_ARRAY));
+    ASSERT_TRUE(buffer->create());
+    buffer->bind();
+    buffer->bufferData(BufferObject::USAGE_STREAM_DRAW, sizeof(texels), texels);
+    buffer->unbind();
+    RefPtr<TextureBuffer> t(new TextureBuffer);
+    ASSERT_TRUE(t->create(buffer));
+    EXPECT_EQ(t->getPixelFormat(), PF_RGBA32F);
+    EXPECT_EQ(buffer->referenceCount(), 2) << "the texture keeps its buffer";
+
+    t->bind();
+    expectPixels(probeTexture("samplerBuffer", "texelFetch(tex, i)", 2), {{1.5f, -2, 0.25f, 1}, {3, 0, -0.5f, 2}},
+                 "as uploaded");
+    // A per-frame rewrite through mapping is what the texture reads next.
+    buffer->bind();
+    float* mapped = static_cast<float*>(buffer->map());
+    ASSERT_NE(mapped, nullptr);
+    mapped[4] = 7.0f;
+    buffer->unmap();
+    buffer->unbind();
+    expectPixels(probeTexture("samplerBuffer", "texelFetch(tex, i)", 2), {{1.5f, -2, 0.25f, 1}, {7, 0, -0.5f, 2}},
+                 "after rewriting");
+    t->unbind();
 }
 
 TEST_F(TextureTest, RenderBufferIsAlwaysTheFixedDepthStencilSize)
