@@ -1,0 +1,177 @@
+// What the device's state cache saves: a state change it filters against one that
+// reaches GL, and binding a sampler set of four textures. Needs a GL context: with no
+// display it renders through SDL's offscreen driver (EGL on Mesa).
+#include "rend/Device.h"
+#include "rend/GLLoader.h"
+#include "rend/SamplerSet.h"
+#include "rend/Texture2D.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Context
+{
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+
+    bool initiate()
+    {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        window = SDL_CreateWindow("device_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
+                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window)
+            return false;
+        context = SDL_GL_CreateContext(window);
+        return context && SDL_GL_MakeCurrent(window, context) == 0 && loadGLEntryPoints() == GLEW_OK;
+    }
+    void terminate()
+    {
+        if (context)
+            SDL_GL_DeleteContext(context);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+// GL calls issued and filtered per iteration, from the device's own counters over the
+// timed loop only.
+class CallCount
+{
+public:
+    explicit CallCount(const Device& device) : m_device(device), m_start(device.getFrameCounters()) {}
+    void report(benchmark::State& state) const
+    {
+        const DeviceCounters& now = m_device.getFrameCounters();
+        state.counters["gl_calls"] = benchmark::Counter(now.totalIssued() - m_start.totalIssued(),
+                                                        benchmark::Counter::kAvgIterations);
+        state.counters["filtered"] = benchmark::Counter(now.totalFiltered() - m_start.totalFiltered(),
+                                                        benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    const Device& m_device;
+    DeviceCounters m_start;
+};
+
+DepthStencilState shadowPassDepth()
+{
+    DepthStencilState s;
+    s.depthEnable = true;
+    s.depthFunc = CMP_LEQUAL;
+    s.depthWrite = false;
+    return s;
+}
+
+// The three records a state node applies, unchanged: every field is filtered.
+void BM_StateChangeFiltered(benchmark::State& state)
+{
+    RefPtr<Device> device(new Device);
+    device->resetDevice();
+    const BlendState blend = BlendState::fromPreset(9);
+    const DepthStencilState depth = shadowPassDepth();
+    const RasterizerState raster;
+    device->setBlendState(blend);
+    device->setDepthStencilState(depth);
+    device->setRasterizerState(raster);
+    CallCount calls(*device);
+    for (auto _ : state) {
+        device->setBlendState(blend);
+        device->setDepthStencilState(depth);
+        device->setRasterizerState(raster);
+    }
+    calls.report(state);
+}
+BENCHMARK(BM_StateChangeFiltered);
+
+// Alternating between two passes' records: every change reaches GL.
+void BM_StateChangeReachingGL(benchmark::State& state)
+{
+    RefPtr<Device> device(new Device);
+    device->resetDevice();
+    const BlendState blends[2] = {BlendState::fromPreset(0), BlendState::fromPreset(9)};
+    DepthStencilState depths[2] = {shadowPassDepth(), DepthStencilState()};
+    depths[1].depthEnable = true;
+    RasterizerState rasters[2];
+    rasters[1].cullEnable = false;
+    int which = 0;
+    CallCount calls(*device);
+    for (auto _ : state) {
+        device->setBlendState(blends[which]);
+        device->setDepthStencilState(depths[which]);
+        device->setRasterizerState(rasters[which]);
+        which ^= 1;
+    }
+    calls.report(state);
+}
+BENCHMARK(BM_StateChangeReachingGL);
+
+// One blend state applied after the other, the smallest change that reaches GL.
+void BM_SingleBlendChangeReachingGL(benchmark::State& state)
+{
+    RefPtr<Device> device(new Device);
+    device->resetDevice();
+    BlendState blends[2] = {BlendState::fromPreset(9), BlendState::fromPreset(9)};
+    blends[1].dstColor = BLEND_ONE_MINUS_SRC_ALPHA;
+    int which = 0;
+    CallCount calls(*device);
+    for (auto _ : state) {
+        device->setBlendState(blends[which]);
+        which ^= 1;
+    }
+    calls.report(state);
+}
+BENCHMARK(BM_SingleBlendChangeReachingGL);
+
+// Two sets of four textures, as a material switch between draws binds them.
+void BM_BindSamplerSetOfFour(benchmark::State& state)
+{
+    RefPtr<Device> device(new Device);
+    device->resetDevice();
+    RefPtr<SamplerSet> sets[2] = {new SamplerSet, new SamplerSet};
+    for (int s = 0; s < 2; ++s)
+        for (int unit = 0; unit < 4; ++unit) {
+            RefPtr<Texture2D> texture(new Texture2D);
+            texture->create(16, 16, PF_RGBA8);
+            sets[s]->addSampler(texture, unit);
+        }
+    int which = 0;
+    CallCount calls(*device);
+    for (auto _ : state) {
+        device->setSamplerSet(sets[which]);
+        which ^= 1;
+    }
+    calls.report(state);
+}
+BENCHMARK(BM_BindSamplerSetOfFour);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Context context;
+    if (!context.initiate()) {
+        std::fprintf(stderr, "device_bench: no GL 3.3 core context: %s\n", SDL_GetError());
+        context.terminate();
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    context.terminate();
+    return 0;
+}
