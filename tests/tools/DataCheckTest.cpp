@@ -38,7 +38,7 @@ TEST(DataCheck, TheBuiltDataPasses)
     checkAll(kData, report);
     for (const std::string& p : report.problems())
         ADD_FAILURE() << p;
-    EXPECT_GE(report.filesChecked(), 11 + 23 + 65);
+    EXPECT_GE(report.filesChecked(), 11 + 23 + 65 + 1);
 }
 
 TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
@@ -86,6 +86,12 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
          [](const DataCopy& d) { fs::copy_file(d.path("textures/circle.png"), d.path("textures/greetings.png"),
                                                fs::copy_options::overwrite_existing); },
          "greetings.png: has an alpha channel"},
+        {"music cut short",
+         [](const DataCopy& d) {
+             std::string bytes = readAll(d.path("Tessarine WIP8.mp3"));
+             d.dir.write("Tessarine WIP8.mp3", bytes.substr(0, bytes.size() / 2));
+         },
+         "Tessarine WIP8.mp3: plays"},
         {"a missing texture", [](const DataCopy& d) { fs::remove(d.path("textures/foam.jpg")); },
          "foam.jpg: missing"},
         {"a camera with a target",

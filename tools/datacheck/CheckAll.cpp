@@ -6,4 +6,5 @@ void checkAll(const std::string& dataDir, Report& report)
     checkSceneFiles(dataDir, report);
     checkMeshFiles(dataDir, report);
     checkImageFiles(dataDir, report);
+    checkMusic(dataDir, report);
 }

@@ -10,4 +10,5 @@ void checkParameterFiles(const std::string& dataDir, Report& report);
 void checkSceneFiles(const std::string& dataDir, Report& report);
 void checkMeshFiles(const std::string& dataDir, Report& report);
 void checkImageFiles(const std::string& dataDir, Report& report);
+void checkMusic(const std::string& dataDir, Report& report);
 void checkAll(const std::string& dataDir, Report& report);
