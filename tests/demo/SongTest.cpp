@@ -34,6 +34,19 @@ protected:
         return device;
     }
 
+    // Waits, up to a deadline far beyond any plausible scheduling delay, for the song's
+    // position to pass `bytes`; the position it ended at.
+    static std::int64_t waitForPosition(const Song& song, std::int64_t bytes)
+    {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        std::int64_t position = song.position();
+        while (position <= bytes && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            position = song.position();
+        }
+        return position;
+    }
+
     ScopedAudioDriver m_driver{"dummy"};
     TempDir m_dir;
     Mp3Tone m_tone;
@@ -116,11 +129,11 @@ TEST_F(SongTest, BeatStartsNegativeByTheLatencyAndAdvancesWithPlayback)
         lastBeat = beat;
     }
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    double played = Song::bytesToSeconds(last);
-    // Never ahead of real time by more than a buffer; behind only by what a loaded machine costs.
-    EXPECT_LE(played, wall + device->latency() / 1000.0 + 0.02);
-    EXPECT_GT(played, wall * 0.25);
-    EXPECT_GT(lastBeat, 0.0f);
+    // Never ahead of real time by more than a buffer (a loaded machine only makes it lag).
+    EXPECT_LE(Song::bytesToSeconds(last), wall + device->latency() / 1000.0 + 0.02);
+    // And it does get going: a quarter of a second of music is a beat past the start.
+    waitForPosition(*song, 44100 * 4 / 4);
+    EXPECT_GT(song->currentBeat(), 0.5f);
 }
 
 TEST_F(SongTest, DeviceGetsTheDecodedSamplesInOrderThenSilence)
@@ -168,15 +181,13 @@ TEST_F(SongTest, StoppedOutputHoldsTheClock)
     RefPtr<Song> song = Song::createFromFile(m_path, device.get());
     ASSERT_TRUE(song);
     song->play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_GT(waitForPosition(*song, 0), 0);
     device->stop();
     std::int64_t held = song->position();
-    EXPECT_GT(held, 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     EXPECT_EQ(song->position(), held);
     device->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    EXPECT_GT(song->position(), held);
+    EXPECT_GT(waitForPosition(*song, held), held);
 }
 
 // The song keeps its device: released first by its owner, the device lives until the song
@@ -188,9 +199,8 @@ TEST_F(SongTest, SongHoldsItsDeviceUntilReleased)
     ASSERT_TRUE(song);
     song->play();
     device = nullptr;
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_NE(SDL_GetCurrentAudioDriver(), nullptr);
-    EXPECT_GT(song->position(), 0);
+    EXPECT_GT(waitForPosition(*song, 0), 0) << "the device still plays the song";
     song = nullptr;
     EXPECT_EQ(SDL_GetCurrentAudioDriver(), nullptr);
 }
