@@ -1,0 +1,152 @@
+#include "Song.h"
+
+#include "Mp3Decoder.h"
+
+#include "app/Assert.h"
+#include "app/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr int kChannels = SoundDevice::kChannels;
+
+} // namespace
+
+RefPtr<Song> Song::createFromFile(const std::string& path, SoundDevice* device)
+{
+    ASSERT(device != nullptr);
+    std::vector<std::int16_t> samples;
+    std::string reason;
+    if (!Mp3Decoder::decodeFile(path, samples, reason)) {
+        Log::instance().writeFormatted("Cannot open song \"%s\": %s", path.c_str(), reason.c_str());
+        return nullptr;
+    }
+    // A file without a length header grew the buffer by doubling; do not keep the slack.
+    if (samples.capacity() - samples.size() > samples.size() / 8)
+        samples.shrink_to_fit();
+    return RefPtr<Song>(new Song(std::move(samples), device));
+}
+
+Song::Song(std::vector<std::int16_t>&& samples, SoundDevice* device)
+    : m_device(device), m_samples(std::move(samples)), m_latencyMs(static_cast<std::uint32_t>(device->latency()))
+{
+}
+
+Song::~Song()
+{
+    // Off the device first: after this no render() can touch the samples freed next.
+    m_device->removeSource(this);
+}
+
+void Song::play()
+{
+    playFromFrame(0);
+}
+
+void Song::playFromBeat(float beat)
+{
+    ASSERT(m_beatsPerMs > 0.0f);
+    playFromSeconds(static_cast<double>(beat) / (static_cast<double>(m_beatsPerMs) * 1000.0));
+}
+
+void Song::playFromSeconds(double seconds)
+{
+    ASSERT(std::isfinite(seconds));
+    playFromFrame(std::llround(std::max(seconds, 0.0) * SoundDevice::kSampleRate));
+}
+
+void Song::playFromFrame(std::int64_t frame)
+{
+    {
+        SoundDevice::Lock lock(*m_device);
+        m_playing = true;
+        m_blockStart = frame;
+        m_blockFrames = 0;
+        m_blockTime = std::chrono::steady_clock::now();
+    }
+    m_device->setSource(this);
+}
+
+bool Song::isPlaying() const
+{
+    SoundDevice::Lock lock(*m_device);
+    return m_playing;
+}
+
+std::int64_t Song::frames() const
+{
+    return static_cast<std::int64_t>(m_samples.size() / kChannels);
+}
+
+std::int64_t Song::playedFrames(std::chrono::steady_clock::time_point now) const
+{
+    // The device plays its last block at its rate after taking it: count within the block by
+    // time, so the clock moves every frame instead of in buffer-sized steps, never past it.
+    double elapsed = std::chrono::duration<double>(now - m_blockTime).count();
+    auto inBlock = static_cast<std::int64_t>(std::max(elapsed, 0.0) * SoundDevice::kSampleRate);
+    return m_blockStart + std::min(inBlock, m_blockFrames);
+}
+
+std::int64_t Song::position() const
+{
+    SoundDevice::Lock lock(*m_device);
+    if (!m_playing)
+        return 0;
+    return playedFrames(std::chrono::steady_clock::now()) * SoundDevice::kBytesPerFrame;
+}
+
+double Song::bytesToSeconds(std::int64_t bytes)
+{
+    return static_cast<double>(bytes) / (double(SoundDevice::kSampleRate) * SoundDevice::kBytesPerFrame);
+}
+
+std::int64_t Song::length() const
+{
+    return frames() * SoundDevice::kBytesPerFrame;
+}
+
+float Song::beatAt(double seconds, std::uint32_t latencyMs, float beatsPerMs)
+{
+    float heard = static_cast<float>(seconds);
+    float t = static_cast<float>(static_cast<double>(heard) - latencyMs / 1000.0);
+    return static_cast<float>(static_cast<double>(t) * 1000.0 * static_cast<double>(beatsPerMs));
+}
+
+float Song::currentBeat() const
+{
+    return beatAt(positionSeconds(), m_latencyMs, m_beatsPerMs);
+}
+
+void Song::update(int)
+{
+}
+
+void Song::setTempo(std::int32_t bpm)
+{
+    m_bpm = bpm;
+    m_beatsPerMs = static_cast<float>(bpm / 60000.0);
+}
+
+void Song::render(std::int16_t* out, int frames)
+{
+    std::int64_t start = m_blockStart + m_blockFrames;
+    std::int64_t available = m_playing ? std::clamp<std::int64_t>(this->frames() - start, 0, frames) : 0;
+    if (available > 0)
+        std::memcpy(out, m_samples.data() + start * kChannels, static_cast<size_t>(available) * SoundDevice::kBytesPerFrame);
+    std::memset(out + available * kChannels, 0, static_cast<size_t>(frames - available) * SoundDevice::kBytesPerFrame);
+    if (!m_playing)
+        return;
+    m_blockStart = start;
+    m_blockFrames = frames;
+    m_blockTime = std::chrono::steady_clock::now();
+}
+
+void Song::onDeviceStopped()
+{
+    // What was handed over but not played yet is played again when the output restarts.
+    m_blockStart = playedFrames(std::chrono::steady_clock::now());
+    m_blockFrames = 0;
+}
