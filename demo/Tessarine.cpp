@@ -1,5 +1,6 @@
 #include "Tessarine.h"
 
+#include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
 #include "app/Log.h"
 #include "rend/GLCheck.h"
@@ -22,9 +23,12 @@ bool Tessarine::showConfigDialog()
     settings.height = 720;
     settings.resizable = false;
     settings.OpenGLVersion = OPENGL_VERSION_3_3;
+    bool run = true;
+    if (!m_options.skipsDialog())
+        run = ConfigDialog::show(settings, "data/dialog.png") != ConfigDialogResult::Cancel;
     m_options.applyTo(settings);
     m_settings = settings;
-    return true;
+    return run;
 }
 
 bool Tessarine::onInitiate()

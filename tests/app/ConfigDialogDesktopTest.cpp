@@ -1,0 +1,108 @@
+// The real program with its real settings dialog on a private X server: keys typed into the
+// dialog must decide the window the show then opens, and every way out of it must end cleanly.
+#include "XvfbSession.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+const char* const Title = "Tessarine / Vondrel";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
+{
+    if (!XvfbSession::available())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const std::string program = std::string(KV_RUN_DIR) + "/tessarine";
+    ASSERT_TRUE(std::filesystem::exists(program)) << program;
+
+    // The only mode this screen offers is 800 x 500 (16:10); the show asks for 1280 x 720,
+    // so the dialog opens with no resolution selected.
+    XvfbSession x("800x500x24");
+    ASSERT_TRUE(x.ok()) << "Xvfb did not start";
+
+    struct Case
+    {
+        const char* name;
+        const char* keys; // xdotool commands, typed with the Run button focused as the dialog opens
+        bool closeBox;
+        bool runs;
+        int width, height;
+        bool fullscreenRefused; // full screen asked for a size this screen lacks
+        int samples;
+    };
+    // Focus order backwards from Run: Multisampling, Vertical sync, Fullscreen (Always on top
+    // is disabled while Fullscreen is checked), Resolution. Without a window manager a
+    // full-screen window cannot be told from another, so full screen shows as the window
+    // layer refusing a 1280 x 720 mode and falling back to a window.
+    const Case cases[] = {
+        {"Return takes the show's defaults", "key Return", false, true, 1280, 720, true, 1},
+        {"Fullscreen unchecked", "key shift+Tab shift+Tab shift+Tab space Return", false, true, 1280, 720, false, 1},
+        {"the listed size, windowed, with 4x",
+         "key shift+Tab Down Down shift+Tab shift+Tab space shift+Tab Down Return", false, true, 800, 500, false, 4},
+        {"Escape and Return in an open list stay in the list",
+         "key shift+Tab alt+Down sleep 0.5 key Down Return sleep 0.5 key alt+Down sleep 0.5 key Escape sleep 0.5 "
+         "key Return", false, true, 1280, 720, true, 2},
+        {"Escape cancels", "key Escape", false, false, 0, 0, false, 0},
+        {"Return on Cancel cancels", "key Tab Return", false, false, 0, 0, false, 0},
+        {"the close box cancels", "", true, false, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir directory;
+        std::filesystem::create_directory_symlink(std::string(KV_RUN_DIR) + "/data", directory.file("data"));
+        ChildProcess show;
+        ASSERT_TRUE(show.start(program, {}, directory.path(),
+                               environmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                                               {"DISPLAY=" + x.display(), "SDL_AUDIODRIVER=dummy", "NO_AT_BRIDGE=1"})));
+
+        unsigned long dialog = x.waitForWindow(Title, 0, 30000);
+        ASSERT_NE(dialog, 0u) << "no dialog appeared";
+        x.xdotool("windowfocus --sync " + std::to_string(dialog));
+        if (c.closeBox)
+            x.requestClose(dialog);
+        else
+            x.xdotool(c.keys);
+
+        if (c.runs) {
+            unsigned long window = x.waitForWindow(Title, dialog, 60000);
+            ASSERT_NE(window, 0u) << "the show's window did not appear";
+            int width = 0, height = 0;
+            ASSERT_TRUE(x.windowSize(window, width, height));
+            EXPECT_EQ(width, c.width);
+            EXPECT_EQ(height, c.height);
+            show.signal(SIGTERM);
+        }
+        EXPECT_EQ(show.wait(120000), 0) << "the program did not end with exit status 0";
+
+        std::string log = readFile(directory.file("log.txt"));
+        if (c.runs) {
+            EXPECT_NE(log.find("Application has quit"), std::string::npos) << log;
+            if (c.samples > 1)
+                EXPECT_NE(log.find("with " + std::to_string(c.samples) + " x MSAA"), std::string::npos) << log;
+            else
+                EXPECT_EQ(log.find(" x MSAA"), std::string::npos) << log;
+            bool refused = log.find("SDL_SetWindowDisplayMode failed") != std::string::npos;
+            EXPECT_EQ(refused, c.fullscreenRefused) << log;
+        } else {
+            EXPECT_EQ(log.find("Create OpenGL context"), std::string::npos) << "a window was made:\n" << log;
+            EXPECT_EQ(x.waitForWindow(Title, 0, 0), 0u);
+        }
+    }
+}
