@@ -64,7 +64,7 @@ void composeBlast(ScoreWriter& w)
     w.note(ReverseCymbal, 572.0, 4.0, 60.0f, 1.0f);
 
     // Beat 576: the blast, then the metaballs until 640.
-    w.note(Impact, 576.0, 1.0, 60.0f, 1.3f);
+    w.note(Impact, 576.0, 1.0, 60.0f, 1.1f);
     w.note(Crash, 576.0, 1.0, 60.0f, 1.0f);
     w.note(Downlifter, 576.0, 8.0, 60.0f, 0.9f);
     for (double beat : {592.0, 608.0, 624.0})

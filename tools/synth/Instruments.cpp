@@ -120,7 +120,7 @@ const TrackSetup kInstruments[] = {
         .gain = 0.32f, .reverbSend = 0.3f},
     {.name = "impact", .kind = K::Impact,
         .drum = {.pitch = 110.0f, .sweepTo = 32.0f, .decay = 0.9f, .tone = 0.7f, .cutoff = 4000.0f},
-        .gain = 0.7f, .reverbSend = 0.5f},
+        .gain = 0.45f, .reverbSend = 0.5f},
     {.name = "riser", .kind = K::Sweep,
         .drum = {.pitch = 250.0f, .sweepTo = 9000.0f, .tone = 0.55f},
         .gain = 0.3f, .reverbSend = 0.4f},

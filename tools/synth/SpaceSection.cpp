@@ -60,7 +60,9 @@ void accent(ScoreWriter& w, double beat, float strength)
 
 void composeSpace(ScoreWriter& w)
 {
-    // Intro, bars 0-8: pad and drone swell out of nothing while the spiral of the arp unwinds.
+    // Intro, bars 0-8: a low boom marks the first beat, pad and drone swell out of it while the
+    // spiral of the arp unwinds.
+    w.note(Impact, 0.0, 1.0, 60.0f, 0.5f);
     w.chords(Pad, 0, 8, kIntro, 4, 0.9f);
     w.note(Drone, 0.0, 32.0, static_cast<float>(pitch("D2")), 0.9f);
     w.automation(Pad).level = Curve(0.0f).add(0.0, 0.0f).add(4.0, 1.0f);
