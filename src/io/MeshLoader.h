@@ -1,0 +1,19 @@
+#pragma once
+
+#include "io/Loader.h"
+#include "rend/Mesh.h"
+#include "rend/RefPtr.h"
+
+#include <istream>
+#include <string>
+
+// Turns mesh files into meshes with their buffers uploaded.
+class MeshLoader : public Loader
+{
+public:
+    using Loader::Loader;
+
+    virtual RefPtr<Mesh> load(std::istream& stream) = 0;
+    // Null without a message when the file cannot be opened.
+    virtual RefPtr<Mesh> load(const std::string& path) = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "io/MeshFormat.h"
+#include "io/MeshLoader.h"
+
+// Loads .rmsh files: one interleaved vertex buffer, one index buffer, the index bins.
+class RAWMeshLoader : public MeshLoader
+{
+public:
+    RAWMeshLoader() : MeshLoader("rmsh:RMSH") {}
+
+    RefPtr<Mesh> load(std::istream& stream) override;
+    RefPtr<Mesh> load(const std::string& path) override;
+
+    // Uploads parsed contents as a static mesh.
+    static RefPtr<Mesh> createMesh(const MeshData& data);
+};
