@@ -26,6 +26,12 @@ struct Tree
             NodeConnector::insertChildSibling(byName.at("p"), add(c), true);
     }
     Tree(const Tree&) = delete;
+    // A tree dropped by its root alone would keep itself alive through its parent links.
+    ~Tree()
+    {
+        if (!byName.empty())
+            release();
+    }
 
     RefPtr<Node>& add(const std::string& name)
     {
