@@ -1,6 +1,7 @@
 #include "Limiter.h"
 #include "LoudnessMeter.h"
 #include "Mastering.h"
+#include "TruePeak.h"
 #include "Random.h"
 #include "Timing.h"
 
@@ -41,7 +42,7 @@ TEST(LoudnessMeter, MeasuresReferenceTonesAndGatesSilence)
 
 // A sine near a quarter of the rate, sampled off its crests, peaks between samples: the envelope
 // must find the true crest, not the lower sample values.
-TEST(LoudnessMeter, TruePeakFindsCrestsBetweenSamples)
+TEST(TruePeak, FindsCrestsBetweenSamples)
 {
     const std::size_t frames = 4410;
     std::vector<float> samples(2 * frames);

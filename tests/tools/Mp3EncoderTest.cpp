@@ -1,4 +1,4 @@
-#include "DecodedMp3.h"
+#include "Mp3Decoder.h"
 #include "Mp3Encoder.h"
 
 #include "support/LogCapture.h"
@@ -25,19 +25,12 @@ std::vector<float> burstSignal(int channels, std::size_t frames, const std::vect
     return samples;
 }
 
-// The first frame whose magnitude passes half the burst's peak, minus the window's rise to it.
-long firstLoudFrame(const DecodedMp3& mp3, int channel)
-{
-    for (std::size_t i = 0; i < mp3.frames(); ++i)
-        if (std::fabs(mp3.at(i, channel)) > 0.05f)
-            return static_cast<long>(i);
-    return -1;
-}
-
-long firstLoudFrame(const std::vector<float>& samples, int channels, int channel)
+// The first frame of a channel whose magnitude passes a fixed level.
+template <typename Sample>
+long firstLoudFrame(const std::vector<Sample>& samples, int channels, int channel, float scale)
 {
     for (std::size_t i = 0; i * channels < samples.size(); ++i)
-        if (std::fabs(samples[i * channels + channel]) > 0.05f)
+        if (std::fabs(samples[i * channels + channel] * scale) > 0.05f)
             return static_cast<long>(i);
     return -1;
 }
@@ -62,8 +55,8 @@ std::vector<std::uint8_t> encodeAll(const std::vector<float>& samples, int chann
 
 } // namespace
 
-// Gapless decoding must give back every frame at its own position: the show's clock counts samples
-// from the file's start, so a lost encoder delay would shift every beat.
+// The program's decoder must give back every frame at its own position: the show's clock counts
+// samples from the file's start, so a lost encoder delay would shift every beat.
 TEST(Mp3Encoder, DecodesToSameLengthWithOnsetsInPlace)
 {
     struct Case
@@ -82,14 +75,15 @@ TEST(Mp3Encoder, DecodesToSameLengthWithOnsetsInPlace)
         const std::vector<float> input = burstSignal(c.channels, c.frames, c.onsets);
         const std::vector<std::uint8_t> bytes = encodeAll(input, c.channels);
         dir.write("t.mp3", std::string(bytes.begin(), bytes.end()));
-        const DecodedMp3 mp3 = DecodedMp3::load(dir.file("t.mp3"));
-        ASSERT_TRUE(mp3.ok) << c.frames;
-        EXPECT_EQ(mp3.sampleRate, 44100);
-        EXPECT_EQ(mp3.channels, c.channels);
-        EXPECT_EQ(mp3.frames(), c.frames) << "frames lost or added by the encoder";
-        for (int ch = 0; ch < c.channels; ++ch) {
-            const long expected = firstLoudFrame(input, c.channels, ch);
-            EXPECT_NEAR(firstLoudFrame(mp3, ch), expected, 3) << "channel " << ch << " of " << c.frames;
+        std::vector<std::int16_t> decoded;
+        std::string reason;
+        ASSERT_TRUE(Mp3Decoder::decodeFile(dir.file("t.mp3"), decoded, reason)) << reason;
+        // The decoder always gives stereo; mono comes back on both sides.
+        EXPECT_EQ(decoded.size() / 2, c.frames) << "frames lost or added by the encoder";
+        for (int ch = 0; ch < 2; ++ch) {
+            const long expected = firstLoudFrame(input, c.channels, std::min(ch, c.channels - 1), 1.0f);
+            EXPECT_NEAR(firstLoudFrame(decoded, 2, ch, 1.0f / 32768.0f), expected, 3)
+                << "channel " << ch << " of " << c.frames;
         }
     }
 }

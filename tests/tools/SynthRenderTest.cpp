@@ -1,9 +1,12 @@
-#include "DecodedMp3.h"
-
 #include "Composition.h"
 #include "Renderer.h"
 #include "Soundtrack.h"
 
+#include "Mp3Decoder.h"
+#include "Song.h"
+#include "SoundDevice.h"
+
+#include "demo/AudioTesting.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -135,23 +138,34 @@ TEST(SynthRender, SameScoreGivesSameSamplesAndBytes)
     EXPECT_TRUE(bytesA == bytesB) << "two encodes of the same samples differ";
 }
 
-// A short excerpt through the encoder and back: the same number of frames, in place (an encoder delay
-// left in would shift every beat by 25 ms and wreck the match below).
-TEST(SynthRender, ShortRenderDecodesToExpectedLength)
+// A short excerpt through the encoder and back through the program's own song loader: the same
+// number of frames, in place (an encoder delay left in would shift every beat by 25 ms and wreck
+// the match with what was rendered).
+TEST(SynthRender, ShortRenderOpensAsASongOfTheExpectedLength)
 {
-    const Score score = compose();
-    const Soundtrack soundtrack = renderSoundtrack(score, 8.0);
+    const Soundtrack soundtrack = renderSoundtrack(compose(), 8.0);
     TempDir dir;
-    ASSERT_TRUE(writeMp3(soundtrack, dir.file("excerpt.mp3")));
-    const DecodedMp3 mp3 = DecodedMp3::load(dir.file("excerpt.mp3"));
-    ASSERT_TRUE(mp3.ok);
-    EXPECT_EQ(mp3.sampleRate, 44100);
-    EXPECT_EQ(mp3.channels, 2);
-    ASSERT_EQ(mp3.frames(), 132300u) << "8 beats at 160 BPM are 3 s";
+    const std::string path = dir.file("excerpt.mp3");
+    ASSERT_TRUE(writeMp3(soundtrack, path));
+
+    ScopedAudioDriver driver("dummy");
+    RefPtr<SoundDevice> device(new SoundDevice);
+    ASSERT_TRUE(device->initiate());
+    RefPtr<Song> song = Song::createFromFile(path, device.get());
+    ASSERT_TRUE(song);
+    EXPECT_EQ(song->length(), 132300 * SoundDevice::kBytesPerFrame) << "8 beats at 160 BPM are 3 s";
+    EXPECT_DOUBLE_EQ(song->lengthSeconds(), 3.0);
+    song->setTempo(160);
+    EXPECT_FLOAT_EQ(Song::beatAt(song->lengthSeconds(), 0, song->beatsPerMs()), 8.0f);
+
+    std::vector<std::int16_t> decoded;
+    std::string reason;
+    ASSERT_TRUE(Mp3Decoder::decodeFile(path, decoded, reason)) << reason;
+    ASSERT_EQ(decoded.size(), soundtrack.samples.size());
     double signal = 0.0, error = 0.0;
-    for (std::size_t i = 0; i < mp3.samples.size(); ++i) {
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
         signal += double(soundtrack.samples[i]) * soundtrack.samples[i];
-        const double d = double(mp3.samples[i]) - soundtrack.samples[i];
+        const double d = decoded[i] / 32768.0 - soundtrack.samples[i];
         error += d * d;
     }
     EXPECT_LT(10.0 * std::log10(error / signal), -15.0) << "decoded audio does not line up with what was rendered";

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 namespace synth {
 
@@ -13,8 +12,5 @@ public:
     // Integrated loudness in LUFS; -70 or lower for silence.
     static double integrated(const float* interleaved, std::size_t frames, float gain = 1.0f);
 };
-
-// The highest sample value between samples, found by 4x oversampling; per frame, the larger channel.
-std::vector<float> truePeakEnvelope(const float* interleaved, std::size_t frames);
 
 } // namespace synth

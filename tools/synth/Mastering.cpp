@@ -3,6 +3,7 @@
 #include "Biquad.h"
 #include "Limiter.h"
 #include "LoudnessMeter.h"
+#include "TruePeak.h"
 #include "Timing.h"
 
 #include <algorithm>

@@ -1,5 +1,4 @@
 #include "Composition.h"
-#include "LoudnessMeter.h"
 #include "Soundtrack.h"
 
 #include "app/Log.h"
