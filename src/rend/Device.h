@@ -70,6 +70,8 @@ public:
     void setBlendState(const BlendState& state);
     void setDepthStencilState(const DepthStencilState& state);
     void setRasterizerState(const RasterizerState& state);
+    // Point sprites: the program writes gl_PointSize while this is on. Not cached; sent every call.
+    void setProgramPointSize(bool enabled);
 
     // Stores the matrix; the current program (if any) receives it at once when it
     // declares it. Ids 0 to 9 take a Mat4, 10 to 13 a Mat3.

@@ -31,6 +31,8 @@ void Device::enable(GLenum capability, bool on)
     issued(CALL_STATE);
 }
 
+void Device::setProgramPointSize(bool enabled) { enable(GL_PROGRAM_POINT_SIZE, enabled); }
+
 void Device::setBlendState(const BlendState& state)
 {
     BlendState& cache = m_blendState;
