@@ -1,9 +1,53 @@
 #include "Tessarine.h"
 
+#include "SongBeatSource.h"
+#include "StillBeatSource.h"
+#include "Timeline.h"
+#include "parts/Awakening.h"
+#include "parts/ChargeAndBlast.h"
+#include "parts/Space.h"
+#include "parts/Vondrel.h"
+#include "parts/WaterIsland.h"
+#include "startup/LoadingScreen.h"
+#include "startup/Preloader.h"
+#include "startup/RenderTargets.h"
+
 #include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
 #include "app/Log.h"
-#include "rend/GLCheck.h"
+#include "io/PNGWriter.h"
+#include "io/ResourceLibraries.h"
+#include "math/Perlin.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Scheduled
+{
+    const char* name;
+    float start;
+    float end;
+    RefPtr<Part> (*make)();
+};
+
+template <class P>
+RefPtr<Part> make()
+{
+    return new P();
+}
+
+// The show's running order, one music track long.
+constexpr Scheduled kSchedule[] = {
+    {"Space", 0.0f, 192.0f, make<Space>},
+    {"WaterIsland", 192.0f, 400.0f, make<WaterIsland>},
+    {"Awakening", 400.0f, 528.0f, make<Awakening>},
+    {"ChargeAndBlast", 528.0f, 656.0f, make<ChargeAndBlast>},
+    {"Vondrel", 656.0f, 720.0f, make<Vondrel>},
+};
+
+} // namespace
 
 Tessarine::Tessarine(const CommandLine& options) : m_options(options)
 {
@@ -11,6 +55,14 @@ Tessarine::Tessarine(const CommandLine& options) : m_options(options)
 }
 
 Tessarine::~Tessarine() = default;
+
+std::string Tessarine::partNameAt(float beat)
+{
+    for (const Scheduled& part : kSchedule)
+        if (static_cast<double>(part.start) <= beat && beat < static_cast<double>(part.end))
+            return part.name;
+    return {};
+}
 
 bool Tessarine::showConfigDialog()
 {
@@ -34,23 +86,141 @@ bool Tessarine::showConfigDialog()
 bool Tessarine::onInitiate()
 {
     Log::instance().beginSection("initiate");
+    const bool ok = initiateShow();
     Log::instance().endSection("initiate");
+    return ok;
+}
+
+bool Tessarine::initiateShow()
+{
+    const int width = m_settings.width;
+    const int height = m_settings.height;
+    // Nobody watches the fades of a picture rendered to a file: draw them without waiting.
+    const bool live = !m_options.frameBeat;
+
+    m_loadingScreen = std::make_unique<LoadingScreen>(kDataDirectory, [this] { swapBuffers(); });
+    if (!m_loadingScreen->load())
+        return false;
+    m_device = new Device();
+    m_loadingScreen->fadeIn(m_device, width, height, live);
+
+    m_soundDevice = new SoundDevice();
+    if (!m_soundDevice->initiate())
+        return false;
+    m_song = Song::createFromFile(kSongPath, m_soundDevice.get());
+    if (!m_song)
+        return false;
+    m_song->setTempo(kBeatsPerMinute);
+
+    ResourceLibraries::initiate();
+    Perlin::instance().init();
+
+    if (!RenderTargets::create(m_device, width, height, m_windowWidth, m_windowHeight))
+        return false;
+    Preloader preloader(kDataDirectory,
+                        [&](float done) { m_loadingScreen->showProgress(m_device, width, height, done); });
+    if (!preloader.loadPrograms() || !preloader.loadTextures() || !preloader.loadMeshes())
+        return false;
+
+    registerParts();
+    if (!Timeline::instance().initiate())
+        return false;
+
+    m_loadingScreen->fadeOut(m_device, width, height, live);
+    LoadingScreen::remove();
+    m_loadingScreen.reset();
+    startClock();
     return true;
+}
+
+void Tessarine::registerParts()
+{
+    for (const Scheduled& part : kSchedule)
+        Timeline::instance().add(part.make(), part.start, part.end);
+}
+
+void Tessarine::startClock()
+{
+    if (m_options.endBeat)
+        m_endBeat = static_cast<float>(*m_options.endBeat);
+    if (headless())
+        m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
+    if (m_options.frameBeat) {
+        m_clock = new StillBeatSource(static_cast<float>(*m_options.frameBeat));
+        return;
+    }
+    m_clock = new SongBeatSource(m_song.get());
+    if (m_options.startBeat)
+        m_song->playFromBeat(static_cast<float>(*m_options.startBeat));
+    else
+        m_song->play();
 }
 
 void Tessarine::onTerminate()
 {
     Log::instance().beginSection("terminate");
+    if (m_progress)
+        m_progress->finish();
+    Timeline::destroy();
+    ResourceLibraries::terminate();
+    Perlin::destroy();
+    m_loadingScreen.reset();
+    m_clock = nullptr;
+    m_song = nullptr;
+    m_soundDevice = nullptr;
+    m_device = nullptr;
     Log::instance().endSection("terminate");
 }
 
 bool Tessarine::onFrame()
 {
-    glViewport(0, 0, m_windowWidth, m_windowHeight);
-    glClearColor(0.02f, 0.03f, 0.06f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    CHECK_GL_ERROR();
-    return true;
+    // Events queued before the quit event still get their pump passes: after the end,
+    // those passes show black and render nothing more.
+    if (m_ended) {
+        m_device->resetDevice();
+        m_device->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        m_device->clear(CLEAR_COLOR);
+        return false;
+    }
+    const float beat = m_clock->currentBeat();
+    m_clock->update();
+    m_device->resetDevice();
+    m_device->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    m_device->setClearDepth(1.0);
+    m_device->setClearStencil(0);
+    m_device->clear(CLEAR_ALL);
+
+    // The end beat ends the show like the end of the timeline: on a black frame.
+    bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
+    if (m_options.frameBeat) {
+        m_outputFailed = !writeFrame();
+        playing = false;
+    }
+    if (m_progress)
+        m_progress->frame(partNameAt(beat), beat);
+    if (!playing) {
+        m_ended = true;
+        close();
+    }
+    return playing;
+}
+
+bool Tessarine::writeFrame()
+{
+    const int width = m_windowWidth;
+    const int height = m_windowHeight;
+    std::vector<uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    m_device->readBackbuffer(0, 0, width, height, rgba.data());
+    // GL reads bottom row first; pictures store the top row first. Video has no alpha.
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = &rgba[static_cast<size_t>(height - 1 - y) * width * 4];
+        uint8_t* to = &rgb[static_cast<size_t>(y) * width * 3];
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                to[x * 3 + c] = from[x * 4 + c];
+    }
+    return writePNGFile(m_options.output, width, height, 3, rgb.data());
 }
 
 void Tessarine::onKeyUp(int key, int)

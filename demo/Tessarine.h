@@ -1,7 +1,19 @@
 #pragma once
 
+#include "BeatSource.h"
+#include "ProgressLine.h"
+#include "Song.h"
+#include "SoundDevice.h"
+
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
+#include "rend/Device.h"
+#include "rend/RefPtr.h"
+
+#include <memory>
+#include <string>
+
+class LoadingScreen;
 
 // The show: the engine's application with the demo's dialog, start-up, frame and end.
 class Tessarine : public ApplicationAdapter
@@ -19,9 +31,36 @@ public:
 
     int windowWidth() const { return m_windowWidth; }
     int windowHeight() const { return m_windowHeight; }
+    // The show ran but what it was asked to write could not be written.
+    bool outputFailed() const { return m_outputFailed; }
+
+    // Where the data tree is, relative to the working directory.
+    static constexpr const char* kDataDirectory = "data/";
+    static constexpr const char* kSongPath = "data/Tessarine WIP8.mp3";
+    static constexpr int kBeatsPerMinute = 160;
+    static constexpr float kLastBeat = 720.0f;
+
+    // The part registered for a beat, by class name; empty when none holds it.
+    static std::string partNameAt(float beat);
 
 protected:
+    bool initiateShow();
+    void registerParts();
+    void startClock();
+    bool writeFrame();
+
     CommandLine m_options;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
+
+    RefPtr<Device> m_device;
+    RefPtr<SoundDevice> m_soundDevice;
+    RefPtr<Song> m_song;
+    // The frame asks this for the beat: the song live, a fixed beat for a single picture.
+    RefPtr<BeatSource> m_clock;
+    std::unique_ptr<LoadingScreen> m_loadingScreen;
+    std::unique_ptr<ProgressLine> m_progress;
+    float m_endBeat = kLastBeat;
+    bool m_outputFailed = false;
+    bool m_ended = false;
 };

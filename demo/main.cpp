@@ -23,7 +23,9 @@ int main(int argc, char** argv)
     Tessarine* application = new Tessarine(options);
     bool ran = application->run();
     bool cancelled = application->cancelled();
+    bool outputFailed = application->outputFailed();
     delete application;
-    // A start-up that failed is not a success; a cancelled dialog is the viewer's choice.
-    return ran || cancelled ? 0 : 1;
+    // A start-up that failed is not a success, nor is a picture that could not be written;
+    // a cancelled dialog is the viewer's choice.
+    return (ran && !outputFailed) || cancelled ? 0 : 1;
 }

@@ -189,6 +189,15 @@ void Device::clearDepthStencilBuffer(float depth)
     issued(CALL_CLEAR);
 }
 
+void Device::readBackbuffer(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba)
+{
+    // Framebuffers bind as draw targets only, so reads always come from the window.
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    CHECK_GL_ERROR();
+}
+
 void Device::disableVertexAttribArrays()
 {
     for (const auto& [name, attribute] : m_program->getAttributes()) {

@@ -86,6 +86,10 @@ public:
                            int32_t firstIndex);
     void drawElementsInstanced(int32_t primitiveType, int32_t indexCount, int32_t firstIndex, int32_t numInstances);
 
+    // RGBA8 pixels of the window's back buffer, rows bottom first, tightly packed; for
+    // writing rendered frames to files.
+    void readBackbuffer(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba);
+
     const RefPtr<Framebuffer>& getFramebuffer() const { return m_framebuffer; }
     const RefPtr<Program>& getProgram() const { return m_program; }
     const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }

@@ -96,6 +96,12 @@ void Texture::destroy()
     m_ID = 0;
 }
 
+void Texture::setUnpackAlignment(int32_t bytes)
+{
+    glPixelStorei(GL_UNPACK_ALIGNMENT, bytes);
+    CHECK_GL_ERROR();
+}
+
 void Texture::beginCreate(int32_t format)
 {
     // Creating twice would leak the first GL name.

@@ -42,6 +42,9 @@ public:
 
     void destroy();
 
+    // Row alignment of every later pixel upload (GL's default is 4).
+    static void setUnpackAlignment(int32_t bytes);
+
 protected:
     explicit Texture(int32_t type) : m_type(type) {}
 

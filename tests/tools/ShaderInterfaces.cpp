@@ -126,7 +126,7 @@ std::vector<ProgramInterface> makeTable()
         {"text", false, VS::Text, {}, {}, {}, kNoBlock},
 
         // The loading screen, built before everything else.
-        {"loading", true, VS::None, {}, {{"loading", S2D}}, {{"invViewport", V2}, {"color", V4}}, kNoBlock},
+        {"loading", true, VS::None, {}, {{"loading", S2D}}, {{"invViewport", V2}, {"color", V4}, {"progress", F}}, kNoBlock},
     };
     return t;
 }

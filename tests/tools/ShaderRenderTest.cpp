@@ -312,6 +312,23 @@ TEST_F(ShaderRenderTest, LoadingPictureFitsTheWindowAndFadesWithItsColour)
     }
     Rgba edge = pixelAt(1, kSize / 2);
     EXPECT_NEAR(edge.r, 100, 2) << "the picture should reach the left edge, got " << describe(edge);
+
+    // Progress 0.5: the bar's left half is filled, its right half is the empty track, both
+    // faded with the picture; the picture above it is untouched.
+    setFloat(p.id, "progress", 0.5f);
+    glGenVertexArrays(1, &empty);
+    glBindVertexArray(empty);
+    glDrawArrays(GL_POINTS, 0, 1);
+    glDeleteVertexArrays(1, &empty);
+    const int barRow = static_cast<int>(0.06f * kSize);
+    Rgba filled = pixelAt(kSize * 3 / 10, barRow);
+    Rgba track = pixelAt(kSize * 7 / 10, barRow);
+    Rgba outside = pixelAt(kSize / 10, barRow);
+    EXPECT_GT(filled.b, 100) << "filled part " << describe(filled);
+    EXPECT_LT(track.b, 40) << "empty track " << describe(track);
+    EXPECT_GT(track.b, 0) << "empty track " << describe(track);
+    EXPECT_EQ(outside.r + outside.g + outside.b, 0) << "left of the bar " << describe(outside);
+    EXPECT_NEAR(pixelAt(kSize / 2, kSize / 2).r, 100, 2) << "the picture must stay as it was";
 }
 
 TEST_F(ShaderRenderTest, EveryParticleProgramDrawsItsParticleAndSkipsAnEmptyOne)
