@@ -19,12 +19,13 @@
 
 namespace {
 
-// Loaders are silent about a file that cannot be opened; the start-up names it, so a
-// broken data tree says what is missing.
-void logIfUnreadable(const char* kind, const std::string& path)
+// Loaders are silent about a file that cannot be opened, and their decoders say what is
+// wrong but not in which file: the start-up names the file, so a broken data tree says
+// what to fix.
+void logFailure(const char* kind, const std::string& path)
 {
-    if (!std::ifstream(path, std::ios::binary))
-        Log::instance().writeLine(std::string("Unable to open ") + kind + ": " + path);
+    const bool readable = static_cast<bool>(std::ifstream(path, std::ios::binary));
+    Log::instance().writeLine(std::string(readable ? "Unable to load " : "Unable to open ") + kind + ": " + path);
 }
 
 // Pictures whose alpha carries data rather than coverage keep it unmultiplied.
@@ -142,7 +143,7 @@ bool Preloader::loadTextures()
         png->setPremultiplyAlpha(!keepsStraightAlpha(path));
         RefPtr<Texture> texture = loader->load(path);
         if (!texture) {
-            logIfUnreadable("texture", path);
+            logFailure("texture", path);
             return false;
         }
         if (loader == dds.get()) {
@@ -181,7 +182,7 @@ bool Preloader::loadMeshes()
         const std::string path = m_data + "models/" + std::string(name);
         RefPtr<Mesh> mesh = loader->load(path);
         if (!mesh) {
-            logIfUnreadable("mesh", path);
+            logFailure("mesh", path);
             return false;
         }
         library.add(std::string(name), mesh);

@@ -3,25 +3,16 @@
 #include "XvfbSession.h"
 
 #include "support/LogCapture.h"
+#include "support/ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 const char* const Title = "Tessarine / Vondrel";
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -91,7 +82,7 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
         }
         EXPECT_EQ(show.wait(120000), 0) << "the program did not end with exit status 0";
 
-        std::string log = readFile(directory.file("log.txt"));
+        std::string log = readTextFile(directory.file("log.txt"));
         if (c.runs) {
             EXPECT_NE(log.find("Application has quit"), std::string::npos) << log;
             if (c.samples > 1)

@@ -4,31 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-} // namespace
 
 TEST(Program, HeadlessRunEndsCleanlyOnSigtermAndSigint)
 {
     for (int sig : {SIGTERM, SIGINT}) {
         TempDir dir;
+        linkDataTree(dir.path());
         ProgramRunner program;
         ASSERT_TRUE(program.start({"--headless", "--size", "160x90"}, dir.path()));
-        ASSERT_TRUE(waitForFileText(dir.file("log.txt"), "[ initiate ]", 60)) << readFile(dir.file("log.txt"));
+        ASSERT_TRUE(waitForFileText(dir.file("log.txt"), "[ initiate ]", 60)) << readTextFile(dir.file("log.txt"));
         program.signal(sig);
         EXPECT_EQ(program.wait(60), 0) << program.standardError();
-        std::string log = readFile(dir.file("log.txt"));
+        std::string log = readTextFile(dir.file("log.txt"));
         EXPECT_NE(log.find("\tGL_RENDERER: llvmpipe"), std::string::npos) << log;
         EXPECT_NE(log.find("[ egl ]"), std::string::npos);
         EXPECT_NE(log.find("Got quit signal\n"), std::string::npos);

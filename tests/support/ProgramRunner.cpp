@@ -3,6 +3,7 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
@@ -99,4 +100,48 @@ bool waitForFileText(const std::string& path, const std::string& text, double se
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
+}
+
+std::string builtDataPath()
+{
+    return std::string(KV_RUN_DIR) + "/data";
+}
+
+void linkDataTree(const std::string& directory)
+{
+    std::filesystem::create_directory_symlink(builtDataPath(), directory + "/data");
+}
+
+void mirrorDataTree(const std::string& directory)
+{
+    namespace fs = std::filesystem;
+    const fs::path from = builtDataPath();
+    const fs::path to = fs::path(directory) / "data";
+    fs::create_directories(to);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+        const fs::path target = to / fs::relative(entry.path(), from);
+        if (entry.is_directory())
+            fs::create_directories(target);
+        else
+            fs::create_symlink(entry.path(), target);
+    }
+}
+
+void replaceDataFile(const std::string& directory, const std::string& path, const std::string& bytes, bool remove)
+{
+    const std::filesystem::path file = std::filesystem::path(directory) / "data" / path;
+    // Unlink first: writing through the link would change the built tree.
+    std::filesystem::remove(file);
+    if (remove)
+        return;
+    std::ofstream out(file, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string readTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }

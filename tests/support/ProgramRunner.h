@@ -27,5 +27,20 @@ private:
     std::string m_stderrPath;
 };
 
+// The whole file, or an empty string when it cannot be read.
+std::string readTextFile(const std::string& path);
+
 // Polls a file until it contains `text` or `seconds` pass.
 bool waitForFileText(const std::string& path, const std::string& text, double seconds);
+
+// The data tree the build laid out beside the program.
+std::string builtDataPath();
+// Gives `directory` a data/ folder for the program: a link to the built tree.
+void linkDataTree(const std::string& directory);
+// Gives `directory` a data/ folder of its own whose files link to the built tree's, so a
+// test can break single files (with replaceDataFile) and leave the real tree alone.
+void mirrorDataTree(const std::string& directory);
+// Replaces one file of a mirrored tree (path relative to data/); empty bytes with
+// `remove` set deletes it instead.
+void replaceDataFile(const std::string& directory, const std::string& path, const std::string& bytes,
+                     bool remove = false);

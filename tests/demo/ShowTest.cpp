@@ -1,0 +1,152 @@
+// The show end to end: the program itself, headless, on the built data tree or a broken copy.
+#include "parts/Space.h"
+#include "parts/Vondrel.h"
+#include "parts/WaterIsland.h"
+
+#include "io/PNGDecoder.h"
+#include "support/LogCapture.h"
+#include "support/ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Positions of the lines in the log, in order; npos for the first one missing.
+size_t findInOrder(const std::string& log, const std::vector<std::string>& lines)
+{
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        at = log.find(line, at);
+        if (at == std::string::npos)
+            return at;
+        at += line.size();
+    }
+    return at;
+}
+
+const std::vector<std::string> kStartUp = {"[ initiate ]\n", "[ initiate ]\n"};
+
+} // namespace
+
+TEST(Show, ShortBeatWindowPlaysToTheEndAndQuitsByItself)
+{
+    TempDir dir;
+    linkDataTree(dir.path());
+    ProgramRunner program;
+    ASSERT_TRUE(program.start({"--headless", "--size", "160x90", "--start-beat", "718"}, dir.path()));
+    ASSERT_EQ(program.wait(120), 0) << program.standardError();
+
+    const std::string log = readTextFile(dir.file("log.txt"));
+    EXPECT_NE(findInOrder(log, {"[ initiate ]\n", "\tSound output on the dummy audio driver", "[ initiate ]\n",
+                                "Post SDL_QUIT event\n", "[ terminate ]\n", "[ terminate ]\n"}),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("onInitiate failed"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
+    // Standard error is no terminal here: one progress line per part and one at the end.
+    const std::string progress = program.standardError();
+    EXPECT_NE(progress.find("Vondrel        beat  71"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("beat  720.0 / 720"), std::string::npos) << progress;
+    EXPECT_EQ(progress.find("Space"), std::string::npos) << "the show started before its start beat:\n" << progress;
+}
+
+TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
+{
+    struct Case
+    {
+        const char* file; // under data/
+        std::string bytes;
+        bool remove;
+        std::vector<std::string> lines; // expected in this order inside the section "initiate"
+    };
+    const Case cases[] = {
+        {"shaders/post/blur.fs", "#version 330 core\nvoid main() { not glsl }\n", false,
+         {"data/shaders/post/blur.fs", "error"}},
+        {"textures/foam.jpg", "", true, {"Unable to open texture: data/textures/foam.jpg"}},
+        {"textures/white.png", "\x89PNG\r\n\x1a\n but nothing after", false,
+         {"Unable to load texture: data/textures/white.png"}},
+        {"models/head-1.rmsh", readTextFile(builtDataPath() + "/models/head-1.rmsh").substr(0, 3000), false,
+         {"Mesh file is truncated", "Unable to load mesh: data/models/head-1.rmsh"}},
+        {"Tessarine WIP8.mp3", "", true, {"data/Tessarine WIP8.mp3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        mirrorDataTree(dir.path());
+        replaceDataFile(dir.path(), c.file, c.bytes, c.remove);
+        ProgramRunner program;
+        ASSERT_TRUE(program.start({"--headless", "--size", "160x90"}, dir.path()));
+        EXPECT_EQ(program.wait(120), 1) << program.standardError();
+        EXPECT_NE(program.standardError().find("Failed to load demo"), std::string::npos) << program.standardError();
+
+        const std::string log = readTextFile(dir.file("log.txt"));
+        std::vector<std::string> expected = {"[ initiate ]\n"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        expected.insert(expected.end(), {"[ initiate ]\n", "onInitiate failed\n", "[ terminate ]\n", "[ terminate ]\n"});
+        EXPECT_NE(findInOrder(log, expected), std::string::npos) << log;
+        EXPECT_EQ(log.find("Application has quit"), std::string::npos) << log;
+    }
+}
+
+TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
+{
+    auto rgb = [](const PlainPart& part) {
+        std::vector<int> c;
+        for (int i = 0; i < 3; ++i)
+            c.push_back(static_cast<int>(std::lround(part.color()[i] * 255.0f)));
+        return c;
+    };
+    const std::vector<int> black = {0, 0, 0};
+    struct Case
+    {
+        const char* beat;
+        std::vector<int> color;
+    };
+    // Half-open ranges: a boundary beat belongs to the part that starts there.
+    const Case cases[] = {
+        {"0", rgb(Space())},
+        {"191.999", rgb(Space())},
+        {"192", rgb(WaterIsland())},
+        {"719.99", rgb(Vondrel())},
+        {"720", black},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.beat);
+        TempDir dir;
+        linkDataTree(dir.path());
+        ProgramRunner program;
+        ASSERT_TRUE(program.start({"--headless", "--size", "64x36", "--frame", c.beat, "--output", "frame.png"},
+                                  dir.path()));
+        ASSERT_EQ(program.wait(120), 0) << program.standardError();
+
+        const std::string png = readTextFile(dir.file("frame.png"));
+        DecodedImage image;
+        ASSERT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image));
+        EXPECT_EQ(image.width, 64);
+        EXPECT_EQ(image.height, 36);
+        ASSERT_EQ(image.channels, 3);
+        int wrong = 0;
+        for (size_t i = 0; i < image.pixels.size(); i += 3)
+            for (int k = 0; k < 3; ++k)
+                wrong += std::abs(image.pixels[i + k] - c.color[k]) > 1;
+        EXPECT_EQ(wrong, 0) << "first pixel " << int(image.pixels[0]) << " " << int(image.pixels[1]) << " "
+                            << int(image.pixels[2]);
+    }
+}
+
+TEST(Show, FrameThatCannotBeWrittenIsAFailure)
+{
+    TempDir dir;
+    linkDataTree(dir.path());
+    ProgramRunner program;
+    ASSERT_TRUE(program.start({"--headless", "--size", "32x18", "--frame", "10", "--output", "missing/frame.png"},
+                              dir.path()));
+    EXPECT_EQ(program.wait(120), 1) << program.standardError();
+    const std::string log = readTextFile(dir.file("log.txt"));
+    EXPECT_NE(log.find("missing/frame.png"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
+}
