@@ -1,8 +1,10 @@
 #include "Tessarine.h"
 
+#include "FixedStepBeatSource.h"
 #include "SongBeatSource.h"
 #include "StillBeatSource.h"
 #include "Timeline.h"
+#include "output/VideoEncoder.h"
 #include "parts/Awakening.h"
 #include "parts/ChargeAndBlast.h"
 #include "parts/Space.h"
@@ -95,8 +97,8 @@ bool Tessarine::initiateShow()
 {
     const int width = m_settings.width;
     const int height = m_settings.height;
-    // Nobody watches the fades of a picture rendered to a file: draw them without waiting.
-    const bool live = !m_options.frameBeat;
+    // Nobody watches the fades of a show rendered to files: draw them without waiting.
+    const bool live = !offline();
 
     m_loadingScreen = std::make_unique<LoadingScreen>(kDataDirectory, [this] { swapBuffers(); });
     if (!m_loadingScreen->load())
@@ -130,7 +132,7 @@ bool Tessarine::initiateShow()
     LoadingScreen::remove();
     m_loadingScreen.reset();
     startClock();
-    return true;
+    return !m_outputFailed;
 }
 
 void Tessarine::registerParts()
@@ -143,10 +145,18 @@ void Tessarine::startClock()
 {
     if (m_options.endBeat)
         m_endBeat = static_cast<float>(*m_options.endBeat);
-    if (headless())
+    if (headless() || !m_options.capture.empty())
         m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
     if (m_options.frameBeat) {
         m_clock = new StillBeatSource(static_cast<float>(*m_options.frameBeat));
+        return;
+    }
+    if (!m_options.capture.empty()) {
+        const float start = m_options.startBeat ? static_cast<float>(*m_options.startBeat) : 0.0f;
+        RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute);
+        clock->setFrame(FixedStepBeatSource::firstFrameAtOrAfter(start, m_options.fps, kBeatsPerMinute));
+        m_clock = clock;
+        m_outputFailed = !startCapture(clock->frame());
         return;
     }
     m_clock = new SongBeatSource(m_song.get());
@@ -161,6 +171,9 @@ void Tessarine::onTerminate()
     Log::instance().beginSection("terminate");
     if (m_progress)
         m_progress->finish();
+    if (m_encoder && !m_encoder->finish())
+        m_outputFailed = true;
+    m_encoder.reset();
     Timeline::destroy();
     ResourceLibraries::terminate();
     Perlin::destroy();
@@ -195,9 +208,12 @@ bool Tessarine::onFrame()
     if (m_options.frameBeat) {
         m_outputFailed = !writeFrame();
         playing = false;
+    } else if (m_encoder && playing && !captureFrame()) {
+        m_outputFailed = true;
+        playing = false;
     }
     if (m_progress)
-        m_progress->frame(partNameAt(beat), beat);
+        m_progress->frame(beat < m_endBeat ? partNameAt(beat) : std::string(), beat);
     if (!playing) {
         m_ended = true;
         close();
@@ -221,6 +237,28 @@ bool Tessarine::writeFrame()
                 to[x * 3 + c] = from[x * 4 + c];
     }
     return writePNGFile(m_options.output, width, height, 3, rgb.data());
+}
+
+bool Tessarine::startCapture(int64_t firstFrame)
+{
+    VideoEncoder::Settings settings;
+    settings.output = m_options.capture;
+    settings.music = kSongPath;
+    settings.width = m_windowWidth;
+    settings.height = m_windowHeight;
+    settings.fps = m_options.fps;
+    // The video starts where its first frame sits in the music; no output latency offline.
+    settings.musicStartSeconds =
+        FixedStepBeatSource::beatAtFrame(firstFrame, m_options.fps, kBeatsPerMinute) * 60.0 / kBeatsPerMinute;
+    m_pixels.resize(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
+    m_encoder = std::make_unique<VideoEncoder>();
+    return m_encoder->start(settings);
+}
+
+bool Tessarine::captureFrame()
+{
+    m_device->readBackbuffer(0, 0, m_windowWidth, m_windowHeight, m_pixels.data());
+    return m_encoder->write(m_pixels.data());
 }
 
 void Tessarine::onKeyUp(int key, int)

@@ -10,10 +10,13 @@
 #include "rend/Device.h"
 #include "rend/RefPtr.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class LoadingScreen;
+class VideoEncoder;
 
 // The show: the engine's application with the demo's dialog, start-up, frame and end.
 class Tessarine : public ApplicationAdapter
@@ -48,6 +51,9 @@ protected:
     void registerParts();
     void startClock();
     bool writeFrame();
+    bool startCapture(int64_t firstFrame);
+    bool captureFrame();
+    bool offline() const { return m_options.frameBeat || !m_options.capture.empty(); }
 
     CommandLine m_options;
     int m_windowWidth = 0;
@@ -60,6 +66,8 @@ protected:
     RefPtr<BeatSource> m_clock;
     std::unique_ptr<LoadingScreen> m_loadingScreen;
     std::unique_ptr<ProgressLine> m_progress;
+    std::unique_ptr<VideoEncoder> m_encoder;
+    std::vector<uint8_t> m_pixels;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;
     bool m_ended = false;

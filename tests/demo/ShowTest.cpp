@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -138,15 +139,57 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
     }
 }
 
-TEST(Show, FrameThatCannotBeWrittenIsAFailure)
+TEST(Show, CaptureEncodesEveryFrameOfTheWindowWithTheMusic)
 {
     TempDir dir;
     linkDataTree(dir.path());
     ProgramRunner program;
-    ASSERT_TRUE(program.start({"--headless", "--size", "32x18", "--frame", "10", "--output", "missing/frame.png"},
+    // At 10 frames per second, beats [718, 720) hold the frames 2693 to 2699 of the show.
+    ASSERT_TRUE(program.start({"--headless", "--size", "48x28", "--capture", "show.mp4", "--fps", "10",
+                               "--start-beat", "718", "--end-beat", "720"},
                               dir.path()));
-    EXPECT_EQ(program.wait(120), 1) << program.standardError();
-    const std::string log = readTextFile(dir.file("log.txt"));
-    EXPECT_NE(log.find("missing/frame.png"), std::string::npos) << log;
-    EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
+    ASSERT_EQ(program.wait(120), 0) << program.standardError();
+    EXPECT_NE(readTextFile(dir.file("log.txt")).find("Wrote 7 frames to show.mp4"), std::string::npos);
+
+    const std::string probe = dir.file("probe.txt");
+    ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_type,width,height,nb_frames -of csv=p=0 " +
+                           dir.file("show.mp4") + " > " + probe)
+                              .c_str()),
+              0);
+    const std::string streams = readTextFile(probe);
+    EXPECT_NE(streams.find("video,48,28,7"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
+
+    ASSERT_EQ(std::system(("ffmpeg -v error -i " + dir.file("show.mp4") + " -frames:v 1 " + dir.file("first.png"))
+                              .c_str()),
+              0);
+    const std::string png = readTextFile(dir.file("first.png"));
+    DecodedImage image;
+    ASSERT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image));
+    const Vondrel vondrel;
+    const float* grey = vondrel.color();
+    const uint8_t* centre = &image.pixels[(14 * image.width + 24) * image.channels];
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(centre[k], grey[k] * 255.0f, 6) << "channel " << k; // lossy video
+}
+
+TEST(Show, OutputThatCannotBeWrittenIsAFailure)
+{
+    const std::vector<std::string> cases[] = {
+        {"--frame", "10", "--output", "missing/frame.png"},
+        {"--capture", "missing/show.mp4", "--start-beat", "100", "--end-beat", "101"},
+    };
+    for (const std::vector<std::string>& output : cases) {
+        SCOPED_TRACE(output[0]);
+        TempDir dir;
+        linkDataTree(dir.path());
+        std::vector<std::string> args = {"--headless", "--size", "32x18"};
+        args.insert(args.end(), output.begin(), output.end());
+        ProgramRunner program;
+        ASSERT_TRUE(program.start(args, dir.path()));
+        EXPECT_EQ(program.wait(120), 1) << program.standardError();
+        const std::string log = readTextFile(dir.file("log.txt"));
+        EXPECT_NE(log.find("missing/"), std::string::npos) << log;
+        EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
+    }
 }

@@ -1,0 +1,123 @@
+#include "VideoEncoder.h"
+
+#include "app/Log.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// ffmpeg reads a name starting with '-' as an option and one with ':' as a protocol;
+// the file: prefix makes any name a plain file.
+std::string asFile(const std::string& path)
+{
+    return "file:" + path;
+}
+
+} // namespace
+
+VideoEncoder::~VideoEncoder()
+{
+    if (m_pid > 0)
+        finish();
+}
+
+std::vector<std::string> VideoEncoder::arguments(const Settings& s)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.6f", s.musicStartSeconds);
+    return {"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+            // The frames: raw RGBA from standard input, bottom row first.
+            "-f", "rawvideo", "-pix_fmt", "rgba", "-s", std::to_string(s.width) + "x" + std::to_string(s.height),
+            "-r", std::to_string(s.fps), "-i", "pipe:0",
+            // The music from where the first frame sits.
+            "-ss", seconds, "-i", asFile(s.music),
+            "-map", "0:v", "-map", "1:a", // x264's 4:2:0 needs even sizes: an odd row or column is padded black.
+            "-vf", "vflip,pad=ceil(iw/2)*2:ceil(ih/2)*2",
+            "-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+            "-c:a", "aac", "-b:a", "192k", "-shortest", "-movflags", "+faststart", asFile(s.output)};
+}
+
+bool VideoEncoder::start(const Settings& settings)
+{
+    m_settings = settings;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        Log::instance().writeFormatted("Unable to start ffmpeg: %s", std::strerror(errno));
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+    std::vector<std::string> args = arguments(settings);
+    args.insert(args.begin(), "ffmpeg");
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int result = posix_spawnp(&m_pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[0]);
+    if (result != 0) {
+        close(fds[1]);
+        m_pid = -1;
+        Log::instance().writeFormatted("Unable to start ffmpeg: %s", std::strerror(result));
+        return false;
+    }
+    m_pipe = fds[1];
+    // A dead encoder must show up as a failed write, not end this process.
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}
+
+bool VideoEncoder::write(const uint8_t* rgba)
+{
+    if (m_broken || m_pipe < 0)
+        return false;
+    size_t left = static_cast<size_t>(m_settings.width) * m_settings.height * 4;
+    while (left > 0) {
+        const ssize_t written = ::write(m_pipe, rgba, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            Log::instance().writeFormatted("ffmpeg stopped taking frames after frame %d: %s", m_frames,
+                                           std::strerror(errno));
+            m_broken = true;
+            return false;
+        }
+        rgba += written;
+        left -= static_cast<size_t>(written);
+    }
+    ++m_frames;
+    return true;
+}
+
+bool VideoEncoder::finish()
+{
+    if (m_pipe >= 0) {
+        close(m_pipe);
+        m_pipe = -1;
+    }
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    m_pid = -1;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !m_broken) {
+        Log::instance().writeFormatted("Wrote %d frames to %s", m_frames, m_settings.output.c_str());
+        return true;
+    }
+    if (!m_broken)
+        Log::instance().writeFormatted("ffmpeg failed to write %s (exit status %d)", m_settings.output.c_str(),
+                                       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return false;
+}
