@@ -1,29 +1,20 @@
 #include "Checks.h"
 
+#include "startup/PreloadLists.h"
+
 #include "io/DDSReader.h"
 #include "io/JPEGDecoder.h"
 #include "io/PNGDecoder.h"
 
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
-// Every picture the show opens; the loader is chosen by the extension.
-constexpr const char* kTextures[] = {
-    "earth_night.jpg", "earth_day.jpg", "earth_clouds.jpg", "pointlight.png", "circle.png", "circle2.png",
-    "sg_atom2.png", "filament.jpg", "stars_color_lut.jpg", "default_color_lut.jpg", "credits_color_lut.jpg",
-    "asteroid-diffuse.jpg", "asteroid-bump.jpg", "asteroid-spec.jpg", "asteroid-dot3.jpg", "dust.png",
-    "lensflares.jpg", "water_color.jpg", "water_dot3.jpg", "water_spec.jpg", "foam.jpg",
-    "perlin_noise_seamless.jpg", "cloud_depth.png", "mud.jpg", "mud2.jpg", "mud-dot3.jpg", "stone.jpg",
-    "stone-dot3.jpg", "terrain_detail.jpg", "grass-4.png", "mountains-256.dds", "lightning2.jpg", "trilobite.jpg",
-    "plate-2.jpg", "plate-dot3.jpg", "circuit-diff.jpg", "circuit-spec.jpg", "circuit-dot3.jpg",
-    "circuit2-diff.jpg", "circuit2-spec.jpg", "shockwave.jpg", "ring.jpg", "cracks.jpg", "leaf.png",
-    "korridor_flash.png", "ribbon_mask.jpg", "clouds.jpg", "crater_diff.png", "crater_spec.png",
-    "crater_dot3.png", "circuit_board.jpg", "steel-black.jpg", "steel.jpg", "color_map5.png", "noise.png",
-    "white.png", "grey.png", "black.png", "orange.png", "simple_dot3.jpg", "end_credits.png",
-    "tessarine.png", "vondrel.png", "greetings.png",
-};
+// Pictures the show opens beyond its preload list: the raw-pixel ones the parts read themselves.
+constexpr const char* kRawPictures[] = {"tessarine.png", "vondrel.png", "greetings.png"};
 
 // Data pictures read as values: an alpha channel would be premultiplied into them.
 constexpr const char* kNoAlpha[] = {"crater_spec.png", "crater_dot3.png", "color_map5.png", "noise.png",
@@ -43,8 +34,9 @@ bool decode(const std::string& path, const std::string& name, DecodedImage& imag
 
 void checkImageFiles(const std::string& dataDir, Report& report)
 {
-    for (const char* name : kTextures) {
-        std::string file = name;
+    std::vector<std::string> names(PreloadLists::textures().begin(), PreloadLists::textures().end());
+    names.insert(names.end(), std::begin(kRawPictures), std::end(kRawPictures));
+    for (const std::string& file : names) {
         report.checked(file);
         std::string path = dataDir + "/textures/" + file;
         if (file.ends_with(".dds")) {
