@@ -1,5 +1,7 @@
 #include "LoadingScreen.h"
 
+#include "Preloader.h"
+
 #include "app/Assert.h"
 #include "io/JPEGLoader.h"
 #include "io/ProgramLibrary.h"
@@ -33,16 +35,8 @@ bool LoadingScreen::load()
 
     RefPtr<ShaderLoader> shaders = new ShaderLoader();
     shaders->setBaseDirectory(m_data + "loading/");
-    RefPtr<Program> program = new Program();
-    program->setName("loading");
-    const std::string base = m_data + "loading/loading";
-    if (RefPtr<Shader> shader = shaders->load(base + ".vs", Shader::STAGE_VERTEX))
-        program->setVertexShader(shader);
-    if (RefPtr<Shader> shader = shaders->load(base + ".fs", Shader::STAGE_FRAGMENT))
-        program->setFragmentShader(shader);
-    if (RefPtr<Shader> shader = shaders->load(base + ".gs", Shader::STAGE_GEOMETRY))
-        program->setGeometryShader(shader);
-    if (!program->compile())
+    RefPtr<Program> program = Preloader::loadProgram(*shaders, m_data + "loading/loading", "loading", true);
+    if (!program)
         return false;
     ProgramLibrary::instance().add("loading", program);
     return true;

@@ -94,6 +94,23 @@ void Preloader::advance()
         m_progress(static_cast<float>(m_done) / static_cast<float>(itemCount()));
 }
 
+RefPtr<Program> Preloader::loadProgram(ShaderLoader& loader, const std::string& base, const std::string& name,
+                                       bool withGeometry)
+{
+    RefPtr<Program> program = new Program();
+    program->setName(name);
+    if (RefPtr<Shader> shader = loader.load(base + ".vs", Shader::STAGE_VERTEX))
+        program->setVertexShader(shader);
+    if (RefPtr<Shader> shader = loader.load(base + ".fs", Shader::STAGE_FRAGMENT))
+        program->setFragmentShader(shader);
+    if (withGeometry)
+        if (RefPtr<Shader> shader = loader.load(base + ".gs", Shader::STAGE_GEOMETRY))
+            program->setGeometryShader(shader);
+    if (!program->compile())
+        return nullptr;
+    return program;
+}
+
 bool Preloader::loadPrograms()
 {
     RefPtr<ShaderLoader> loader = new ShaderLoader();
@@ -101,18 +118,9 @@ bool Preloader::loadPrograms()
     ProgramLibrary& library = ProgramLibrary::instance();
 
     auto load = [&](std::string_view name, bool withGeometry) {
-        const std::string base = m_data + "shaders/" + std::string(name);
-        RefPtr<Program> program = new Program();
-        program->setName(std::string(name));
-        // A stage that is missing or does not compile is left out; the link decides.
-        if (RefPtr<Shader> shader = loader->load(base + ".vs", Shader::STAGE_VERTEX))
-            program->setVertexShader(shader);
-        if (RefPtr<Shader> shader = loader->load(base + ".fs", Shader::STAGE_FRAGMENT))
-            program->setFragmentShader(shader);
-        if (withGeometry)
-            if (RefPtr<Shader> shader = loader->load(base + ".gs", Shader::STAGE_GEOMETRY))
-                program->setGeometryShader(shader);
-        if (!program->compile())
+        RefPtr<Program> program =
+            loadProgram(*loader, m_data + "shaders/" + std::string(name), std::string(name), withGeometry);
+        if (!program)
             return false;
         library.add(std::string(name), program);
         advance();

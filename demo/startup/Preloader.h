@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/ShaderLoader.h"
+#include "rend/Program.h"
 #include "rend/RefPtr.h"
 #include "rend/Texture.h"
 
@@ -25,6 +27,11 @@ public:
     bool loadMeshes();
 
     static int itemCount();
+
+    // A program named `name` from base + ".vs", ".fs" and (withGeometry) ".gs". A stage that is
+    // missing or does not compile is left out and the link decides: null when it does not link.
+    static RefPtr<Program> loadProgram(ShaderLoader& loader, const std::string& base, const std::string& name,
+                                       bool withGeometry);
 
 private:
     void advance();
