@@ -144,23 +144,24 @@ TEST(Show, CaptureEncodesEveryFrameOfTheWindowWithTheMusic)
     TempDir dir;
     linkDataTree(dir.path());
     ProgramRunner program;
-    // At 10 frames per second, beats [718, 720) hold the frames 2693 to 2699 of the show.
-    ASSERT_TRUE(program.start({"--headless", "--size", "48x28", "--capture", "show.mp4", "--fps", "10",
+    // At 10 frames per second, beats [718, 720) hold the frames 2693 to 2699 of the show. The
+    // name starts with a dash: it must stay a file name, not become an option of the encoder.
+    ASSERT_TRUE(program.start({"--headless", "--size", "48x28", "--capture", "-show.mp4", "--fps", "10",
                                "--start-beat", "718", "--end-beat", "720"},
                               dir.path()));
     ASSERT_EQ(program.wait(120), 0) << program.standardError();
-    EXPECT_NE(readTextFile(dir.file("log.txt")).find("Wrote 7 frames to show.mp4"), std::string::npos);
+    EXPECT_NE(readTextFile(dir.file("log.txt")).find("Wrote 7 frames to -show.mp4"), std::string::npos);
 
     const std::string probe = dir.file("probe.txt");
     ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_type,width,height,nb_frames -of csv=p=0 " +
-                           dir.file("show.mp4") + " > " + probe)
+                           dir.file("-show.mp4") + " > " + probe)
                               .c_str()),
               0);
     const std::string streams = readTextFile(probe);
     EXPECT_NE(streams.find("video,48,28,7"), std::string::npos) << streams;
     EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
 
-    ASSERT_EQ(std::system(("ffmpeg -v error -i " + dir.file("show.mp4") + " -frames:v 1 " + dir.file("first.png"))
+    ASSERT_EQ(std::system(("ffmpeg -v error -i " + dir.file("-show.mp4") + " -frames:v 1 " + dir.file("first.png"))
                               .c_str()),
               0);
     const std::string png = readTextFile(dir.file("first.png"));
