@@ -66,10 +66,19 @@ bool isRecordedUniformType(GLenum type)
 
 constexpr GLenum kFeedbackModes[] = {GL_INTERLEAVED_ATTRIBS, GL_SEPARATE_ATTRIBS};
 
-void growNameBuffer(std::vector<GLchar>& buffer, GLint length)
+// How many active resources of one kind the program has; grows the name buffer to fit
+// the longest of their names.
+GLuint activeCount(GLuint program, GLenum countQuery, GLenum maxLengthQuery, std::vector<GLchar>& nameBuffer)
 {
-    if (length > static_cast<GLint>(buffer.size()))
-        buffer.resize(length);
+    GLint count = 0;
+    GLint maxLength = 0;
+    glGetProgramiv(program, countQuery, &count);
+    CHECK_GL_ERROR();
+    glGetProgramiv(program, maxLengthQuery, &maxLength);
+    CHECK_GL_ERROR();
+    if (maxLength > static_cast<GLint>(nameBuffer.size()))
+        nameBuffer.resize(maxLength);
+    return static_cast<GLuint>(count);
 }
 
 } // namespace
@@ -167,15 +176,8 @@ void Program::populateMaps()
 
 void Program::reflectUniforms(std::vector<GLchar>& nameBuffer)
 {
-    GLint count = 0;
-    GLint maxLength = 0;
-    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORMS, &count);
-    CHECK_GL_ERROR();
-    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_MAX_LENGTH, &maxLength);
-    CHECK_GL_ERROR();
-    growNameBuffer(nameBuffer, maxLength);
-
-    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+    const GLuint count = activeCount(m_ID, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, nameBuffer);
+    for (GLuint i = 0; i < count; ++i) {
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
@@ -213,15 +215,8 @@ void Program::reflectUniforms(std::vector<GLchar>& nameBuffer)
 
 void Program::reflectAttributes(std::vector<GLchar>& nameBuffer)
 {
-    GLint count = 0;
-    GLint maxLength = 0;
-    glGetProgramiv(m_ID, GL_ACTIVE_ATTRIBUTES, &count);
-    CHECK_GL_ERROR();
-    glGetProgramiv(m_ID, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, &maxLength);
-    CHECK_GL_ERROR();
-    growNameBuffer(nameBuffer, maxLength);
-
-    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+    const GLuint count = activeCount(m_ID, GL_ACTIVE_ATTRIBUTES, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH, nameBuffer);
+    for (GLuint i = 0; i < count; ++i) {
         GLsizei length = 0;
         GLint size = 0;
         GLenum type = 0;
@@ -238,15 +233,8 @@ void Program::reflectAttributes(std::vector<GLchar>& nameBuffer)
 
 void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer)
 {
-    GLint count = 0;
-    GLint maxLength = 0;
-    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_BLOCKS, &count);
-    CHECK_GL_ERROR();
-    glGetProgramiv(m_ID, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, &maxLength);
-    CHECK_GL_ERROR();
-    growNameBuffer(nameBuffer, maxLength);
-
-    for (GLuint i = 0; i < static_cast<GLuint>(count); ++i) {
+    const GLuint count = activeCount(m_ID, GL_ACTIVE_UNIFORM_BLOCKS, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, nameBuffer);
+    for (GLuint i = 0; i < count; ++i) {
         GLsizei length = 0;
         glGetActiveUniformBlockName(m_ID, i, static_cast<GLsizei>(nameBuffer.size()), &length, nameBuffer.data());
         CHECK_GL_ERROR();
