@@ -1,50 +1,16 @@
 // What the device's state cache saves: a state change it filters against one that
 // reaches GL, and binding a sampler set of four textures. Needs a GL context: with no
 // display it renders through SDL's offscreen driver (EGL on Mesa).
+#include "support/BenchGL.h"
+
 #include "rend/Device.h"
-#include "rend/GLLoader.h"
 #include "rend/SamplerSet.h"
 #include "rend/Texture2D.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
-
-struct Context
-{
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-
-    bool initiate()
-    {
-        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-            SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return false;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
-        window = SDL_CreateWindow("device_bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window)
-            return false;
-        context = SDL_GL_CreateContext(window);
-        return context && SDL_GL_MakeCurrent(window, context) == 0 && loadGLEntryPoints() == GLEW_OK;
-    }
-    void terminate()
-    {
-        if (context)
-            SDL_GL_DeleteContext(context);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 // GL calls issued and filtered per iteration, from the device's own counters over the
 // timed loop only.
@@ -161,17 +127,5 @@ BENCHMARK(BM_BindSamplerSetOfFour);
 
 int main(int argc, char** argv)
 {
-    Context context;
-    if (!context.initiate()) {
-        std::fprintf(stderr, "device_bench: no GL 3.3 core context: %s\n", SDL_GetError());
-        context.terminate();
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    context.terminate();
-    return 0;
+    return runWithGLContext(argc, argv, "device_bench", 64, 64);
 }

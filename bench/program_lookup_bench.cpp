@@ -1,26 +1,18 @@
 // Per-draw costs of the program's name tables: the lookups the device and the post
-// engines make, with and without the GL call behind a setter. Needs a GL context:
-// run with SDL_VIDEODRIVER=offscreen where there is no display.
-#include "rend/GLLoader.h"
+// engines make, with and without the GL call behind a setter. Without a display it
+// renders offscreen.
+#include "support/BenchGL.h"
+
 #include "rend/Program.h"
 #include "rend/RefPtr.h"
 #include "rend/Shader.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct Context
-{
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
-Context g_context;
 RefPtr<Program> g_program;
 
 const char* kVertex = R"(#version 330 core
@@ -53,17 +45,6 @@ void main()
 
 bool setUp()
 {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    g_context.window = SDL_CreateWindow("bench", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!g_context.window)
-        return false;
-    g_context.context = SDL_GL_CreateContext(g_context.window);
-    if (!g_context.context || loadGLEntryPoints() != GLEW_OK)
-        return false;
     g_program = new Program();
     g_program->setName("bench/composite");
     RefPtr<Shader> vertex = new Shader(Shader::STAGE_VERTEX);
@@ -81,11 +62,6 @@ bool setUp()
 void tearDown()
 {
     g_program = nullptr;
-    if (g_context.context)
-        SDL_GL_DeleteContext(g_context.context);
-    if (g_context.window)
-        SDL_DestroyWindow(g_context.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 // A present name and an absent one, as literals: no string is built per lookup.
@@ -133,14 +109,5 @@ BENCHMARK(BM_SetUniformMatrix4fv);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!setUp()) {
-        std::fprintf(stderr, "no GL 3.3 core context: %s\n", SDL_GetError());
-        tearDown();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tearDown();
-    return 0;
+    return runWithGLContext(argc, argv, "program_lookup_bench", 16, 16, setUp, tearDown);
 }

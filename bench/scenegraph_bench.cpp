@@ -1,11 +1,11 @@
 // Scene traversal cost per node: the update walk (controllers, local and world matrices) and
 // the draw walk (state pushes, per-drawable matrices, draws) over 1,000 drawables under four
-// programs, with the device's GL call counters per frame. Needs a GL context: run with
-// SDL_VIDEODRIVER=offscreen where there is no display.
+// programs, with the device's GL call counters per frame. Without a display it renders offscreen.
+#include "support/BenchGL.h"
+
 #include "math/Envelope.h"
 #include "math/MathUtil.h"
 #include "rend/Device.h"
-#include "rend/GLLoader.h"
 #include "rend/IndexBuffer.h"
 #include "rend/Mesh.h"
 #include "rend/PrimitiveType.h"
@@ -25,10 +25,8 @@
 #include "scenegraph/StateSet.h"
 #include "scenegraph/SubModel.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -38,13 +36,6 @@ constexpr int kDrawables = 1000;
 constexpr int kWidth = 64;
 constexpr int kHeight = 64;
 
-struct Context
-{
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-};
-
-Context g_context;
 
 // Lit vertex stages differing in one constant, so the four programs are really four.
 std::string vertexSource(int variant)
@@ -196,30 +187,6 @@ BenchScene buildScene(const RefPtr<Mesh>& mesh)
     return b;
 }
 
-bool setUp()
-{
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    g_context.window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!g_context.window)
-        return false;
-    g_context.context = SDL_GL_CreateContext(g_context.window);
-    return g_context.context && loadGLEntryPoints() == GLEW_OK;
-}
-
-void tearDown()
-{
-    if (g_context.context)
-        SDL_GL_DeleteContext(g_context.context);
-    if (g_context.window)
-        SDL_DestroyWindow(g_context.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
 void reportPerNode(benchmark::State& state, int nodes)
 {
     state.counters["nodes"] = nodes;
@@ -289,14 +256,5 @@ BENCHMARK(BM_Draw)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (!setUp()) {
-        std::fprintf(stderr, "no GL 3.3 context: %s\n", SDL_GetError());
-        tearDown();
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tearDown();
-    return 0;
+    return runWithGLContext(argc, argv, "scenegraph_bench", kWidth, kHeight);
 }
