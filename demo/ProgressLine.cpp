@@ -18,7 +18,7 @@ std::string ProgressLine::format(const std::string& part, float beat, float last
     return text;
 }
 
-void ProgressLine::frame(const std::string& part, float beat)
+void ProgressLine::frame(const char* part, float beat)
 {
     using namespace std::chrono;
     const auto now = steady_clock::now();
@@ -36,8 +36,9 @@ void ProgressLine::frame(const std::string& part, float beat)
     }
     m_beat = beat;
     m_unwritten = true;
-    const bool newPart = part != m_part;
-    m_part = part;
+    const bool newPart = m_part != part;
+    if (newPart)
+        m_part = part;
     if (m_terminal) {
         if (now - m_lastWrite >= milliseconds(250)) {
             m_lastWrite = now;

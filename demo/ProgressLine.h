@@ -12,8 +12,9 @@ class ProgressLine
 public:
     ProgressLine(std::FILE* out, float lastBeat);
 
-    // After each frame, with the name of the part drawn (empty when none).
-    void frame(const std::string& part, float beat);
+    // After each frame, with the name of the part drawn ("" when none). Allocates only
+    // when the part changes.
+    void frame(const char* part, float beat);
     // The last word: ends the line in place.
     void finish();
 

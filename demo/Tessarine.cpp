@@ -58,12 +58,12 @@ Tessarine::Tessarine(const CommandLine& options) : m_options(options)
 
 Tessarine::~Tessarine() = default;
 
-std::string Tessarine::partNameAt(float beat)
+const char* Tessarine::partNameAt(float beat)
 {
     for (const Scheduled& part : kSchedule)
         if (static_cast<double>(part.start) <= beat && beat < static_cast<double>(part.end))
             return part.name;
-    return {};
+    return "";
 }
 
 bool Tessarine::showConfigDialog()
@@ -213,7 +213,7 @@ bool Tessarine::onFrame()
         playing = false;
     }
     if (m_progress)
-        m_progress->frame(beat < m_endBeat ? partNameAt(beat) : std::string(), beat);
+        m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", beat);
     if (!playing) {
         m_ended = true;
         close();

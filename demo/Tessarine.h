@@ -43,8 +43,8 @@ public:
     static constexpr int kBeatsPerMinute = 160;
     static constexpr float kLastBeat = 720.0f;
 
-    // The part registered for a beat, by class name; empty when none holds it.
-    static std::string partNameAt(float beat);
+    // The part registered for a beat, by class name; "" when none holds it.
+    static const char* partNameAt(float beat);
 
 protected:
     bool initiateShow();
