@@ -1,16 +1,13 @@
 #pragma once
 
-#include "io/ImageLoader.h"
+#include "io/PixelImageLoader.h"
 
 // JPEG pictures through libjpeg: greyscale as one channel, everything else as RGB.
-class JPEGLoader : public ImageLoader
+class JPEGLoader : public PixelImageLoader
 {
 public:
-    JPEGLoader() : ImageLoader("jpg:jpeg:jif:jfif") {}
+    JPEGLoader() : PixelImageLoader("jpg:jpeg:jif:jfif", "JPEG") {}
 
-    RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
-    bool readImage(const std::string& path, DecodedImage& image) override;
-    RefPtr<Texture> load(const void* data, std::size_t size) override;
-    RefPtr<Texture> load(std::istream& stream) override;
-    RefPtr<Texture> load(const std::string& path) override;
+protected:
+    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image) override;
 };

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "io/ImageLoader.h"
+#include "io/PixelImageLoader.h"
 
 // PNG pictures through libpng. Premultiplied alpha is off after construction; the show
 // turns it on for every picture but the two whose alpha carries data.
-class PNGLoader : public ImageLoader
+class PNGLoader : public PixelImageLoader
 {
 public:
-    PNGLoader() : ImageLoader("png:PNG") {}
+    PNGLoader() : PixelImageLoader("png:PNG", "PNG") {}
 
     void setPremultiplyAlpha(bool premultiply) { m_premultiplyAlpha = premultiply; }
     bool getPremultiplyAlpha() const { return m_premultiplyAlpha; }
 
-    RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
-    bool readImage(const std::string& path, DecodedImage& image) override;
-    RefPtr<Texture> load(const void* data, std::size_t size) override;
+    using PixelImageLoader::load;
+    // Reads through libpng's stream callback, without a copy of the whole file.
     RefPtr<Texture> load(std::istream& stream) override;
-    RefPtr<Texture> load(const std::string& path) override;
+
+protected:
+    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image) override;
 
 private:
     bool m_premultiplyAlpha = false;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "io/ImageLoader.h"
+
+#include <cstdint>
+
+// Loaders of pictures that decode to 8-bit pixels (PNG, JPEG): reading the file, and
+// turning the pixels into a 1D, 2D or stacked 3D texture, are the same for every format;
+// only the decoding differs.
+class PixelImageLoader : public ImageLoader
+{
+public:
+    // `kind` starts the texture's log line ("PNG", "JPEG").
+    PixelImageLoader(std::string extensions, const char* kind) : ImageLoader(std::move(extensions)), m_kind(kind) {}
+
+    RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
+    bool readImage(const std::string& path, DecodedImage& image) override;
+    RefPtr<Texture> load(const void* data, std::size_t size) override;
+    RefPtr<Texture> load(std::istream& stream) override;
+    RefPtr<Texture> load(const std::string& path) override;
+
+protected:
+    // False, with one log line, when the bytes are not a picture of this format.
+    virtual bool decode(const uint8_t* data, std::size_t size, DecodedImage& image) = 0;
+    const char* kind() const { return m_kind; }
+
+private:
+    const char* m_kind;
+};
