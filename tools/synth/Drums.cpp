@@ -23,7 +23,7 @@ constexpr std::array<float, 6> kMetalRatios = {1.0f, 1.4827f, 1.8003f, 2.5460f, 
 } // namespace
 
 Kick::Kick(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noise(seed)
+    : Hit(settings, velocity), m_noise(seed)
 {
 }
 
@@ -49,7 +49,7 @@ bool Kick::process(float* left, float* right, int frames)
 }
 
 Snare::Snare(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noise(seed)
+    : Hit(settings, velocity), m_noise(seed)
 {
     m_highPass.setup(settings.cutoff, 0.1f);
 }
@@ -78,7 +78,7 @@ bool Snare::process(float* left, float* right, int frames)
 }
 
 Clap::Clap(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noise(seed)
+    : Hit(settings, velocity), m_noise(seed)
 {
     m_bandLeft.setup(settings.cutoff, 0.35f);
     m_bandRight.setup(settings.cutoff * 1.08f, 0.35f);
@@ -107,7 +107,7 @@ bool Clap::process(float* left, float* right, int frames)
 }
 
 Metal::Metal(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noiseLeft(seed), m_noiseRight(seed * 7919u + 1u)
+    : Hit(settings, velocity), m_noiseLeft(seed), m_noiseRight(seed * 7919u + 1u)
 {
     for (std::size_t i = 0; i < m_partials.size(); ++i) {
         m_partials[i].setFrequency(settings.pitch * kMetalRatios[i]);

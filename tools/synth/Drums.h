@@ -1,10 +1,9 @@
 #pragma once
 
-#include "DrumSettings.h"
+#include "Hit.h"
 #include "Oscillator.h"
 #include "Random.h"
 #include "StateVariableFilter.h"
-#include "Voice.h"
 
 #include <array>
 #include <cstdint>
@@ -12,7 +11,7 @@
 namespace synth {
 
 // A sine whose pitch falls from `punch` times its rest, with a short noise click.
-class Kick : public Voice
+class Kick : public Hit
 {
 public:
     Kick(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -21,15 +20,13 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     double m_phase = 0.0;
     Random m_noise;
     float m_clickState = 0.0f;
 };
 
 // Two tuned sines for the shell and filtered noise for the wires.
-class Snare : public Voice
+class Snare : public Hit
 {
 public:
     Snare(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -38,8 +35,6 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     double m_phase1 = 0.0;
     double m_phase2 = 0.0;
     Random m_noise;
@@ -47,7 +42,7 @@ private:
 };
 
 // Band-passed noise in three quick bursts and a tail: hands clapping a few milliseconds apart.
-class Clap : public Voice
+class Clap : public Hit
 {
 public:
     Clap(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -56,15 +51,13 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     Random m_noise;
     StateVariableFilter m_bandLeft;
     StateVariableFilter m_bandRight;
 };
 
 // Six detuned square waves in inharmonic ratios plus noise, high-passed: hats, rides and crashes.
-class Metal : public Voice
+class Metal : public Hit
 {
 public:
     Metal(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -73,8 +66,6 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     std::array<Oscillator, 6> m_partials;
     Random m_noiseLeft;
     Random m_noiseRight;

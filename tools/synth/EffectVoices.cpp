@@ -11,7 +11,7 @@ constexpr int kControlInterval = 16;
 } // namespace
 
 Impact::Impact(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noise(seed)
+    : Hit(settings, velocity), m_noise(seed)
 {
 }
 
@@ -43,7 +43,7 @@ bool Impact::process(float* left, float* right, int frames)
 }
 
 Sweep::Sweep(const DrumSettings& settings, float velocity, double length, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_length(std::max(length, 0.05)), m_noise(seed)
+    : Hit(settings, velocity), m_length(std::max(length, 0.05)), m_noise(seed)
 {
 }
 
@@ -75,7 +75,7 @@ bool Sweep::process(float* left, float* right, int frames)
 }
 
 Shutter::Shutter(const DrumSettings& settings, float velocity, std::uint32_t seed)
-    : m_settings(settings), m_velocity(velocity), m_noise(seed)
+    : Hit(settings, velocity), m_noise(seed)
 {
     m_band.setup(settings.cutoff, 0.4f);
 }

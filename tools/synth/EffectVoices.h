@@ -1,16 +1,15 @@
 #pragma once
 
-#include "DrumSettings.h"
+#include "Hit.h"
 #include "Random.h"
 #include "StateVariableFilter.h"
-#include "Voice.h"
 
 #include <cstdint>
 
 namespace synth {
 
 // A falling sub boom with a rumble of darkening noise: the hit under bursts and explosions.
-class Impact : public Voice
+class Impact : public Hit
 {
 public:
     Impact(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -19,8 +18,6 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     double m_phase = 0.0;
     Random m_noise;
     StateVariableFilter m_rumbleLeft;
@@ -30,7 +27,7 @@ private:
 
 // Noise through a band-pass gliding from `pitch` to `sweepTo` over the note: rising sweeps swell
 // into the next downbeat, falling ones die away from it.
-class Sweep : public Voice
+class Sweep : public Hit
 {
 public:
     Sweep(const DrumSettings& settings, float velocity, double length, std::uint32_t seed);
@@ -39,8 +36,6 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     double m_length;
     Random m_noise;
     StateVariableFilter m_bandLeft;
@@ -49,7 +44,7 @@ private:
 };
 
 // A camera shutter: two dry clicks a few milliseconds apart and a faint high ping.
-class Shutter : public Voice
+class Shutter : public Hit
 {
 public:
     Shutter(const DrumSettings& settings, float velocity, std::uint32_t seed);
@@ -58,8 +53,6 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    const DrumSettings& m_settings;
-    float m_velocity;
     double m_phase = 0.0;
     Random m_noise;
     StateVariableFilter m_band;
