@@ -20,7 +20,7 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
 {
     if (!XvfbSession::available())
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    const std::string program = std::string(KV_RUN_DIR) + "/tessarine";
+    const std::string program = ProgramRunner::programPath();
     ASSERT_TRUE(std::filesystem::exists(program)) << program;
 
     // The only mode this screen offers is 800 x 500 (16:10); the show asks for 1280 x 720,
@@ -57,7 +57,7 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir directory;
-        std::filesystem::create_directory_symlink(std::string(KV_RUN_DIR) + "/data", directory.file("data"));
+        linkDataTree(directory.path());
         ChildProcess show;
         ASSERT_TRUE(show.start(program, {}, directory.path(),
                                environmentWith({"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
