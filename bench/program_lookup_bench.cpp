@@ -3,6 +3,7 @@
 // renders offscreen.
 #include "support/BenchGL.h"
 
+#include "rend/Device.h"
 #include "rend/Program.h"
 #include "rend/RefPtr.h"
 #include "rend/Shader.h"
@@ -14,6 +15,7 @@
 namespace {
 
 RefPtr<Program> g_program;
+RefPtr<Device> g_device;
 
 const char* kVertex = R"(#version 330 core
 in vec3 POSITION;
@@ -55,12 +57,14 @@ bool setUp()
     g_program->setFragmentShader(fragment);
     if (!g_program->compile())
         return false;
-    g_program->bind();
+    g_device = new Device();
+    g_device->setProgram(g_program);
     return true;
 }
 
 void tearDown()
 {
+    g_device = nullptr;
     g_program = nullptr;
 }
 

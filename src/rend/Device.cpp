@@ -21,6 +21,7 @@ const void* byteOffset(int64_t bytes)
 
 Device::Device()
 {
+    Program::forgetBound();
     m_vertexArray = new VertexArrayObject;
     m_vertexArray->create();
     m_vertexArray->bind();
@@ -35,6 +36,8 @@ Device::Device()
 Device::~Device()
 {
     m_framebuffer = nullptr;
+    if (m_program && m_program->isBound())
+        m_program->unbind();
     m_program = nullptr;
     m_vertexBuffer = nullptr;
     m_indexBuffer = nullptr;
@@ -214,11 +217,16 @@ void Device::setProgram(const RefPtr<Program>& program)
     ASSERT(program != 0);
     if (m_program)
         disableVertexAttribArrays();
-    // Bound again even when current: compiling a program binds behind the device's
-    // back (the loading screen draws between compiles without a reset).
-    m_program = program;
-    m_program->bind();
-    issued(CALL_PROGRAM);
+    // Only the device binds programs (reflection restores what it found), so the record
+    // is true and an unchanged program needs no call. Its matrices are sent again:
+    // callers store matrices for the next bind.
+    if (m_program == program && program->isBound()) {
+        ++m_frame.filtered[CALL_PROGRAM];
+    } else {
+        m_program = program;
+        m_program->bind();
+        issued(CALL_PROGRAM);
+    }
     for (int id : kPerFrameMatrices)
         if (m_program->usesMatrix(id))
             uploadMatrix(id);
@@ -303,6 +311,12 @@ void Device::setMatrix(int id, const Mat4& matrix)
     m_matrices4[id] = matrix;
     if (m_program && m_program->usesMatrix(id))
         uploadMatrix(id);
+}
+
+void Device::storeMatrix(int id, const Mat4& matrix)
+{
+    ASSERT(id >= 0 && id < SM_FIRST_MAT3);
+    m_matrices4[id] = matrix;
 }
 
 void Device::setMatrix(int id, const Mat3& matrix)

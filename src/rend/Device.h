@@ -56,9 +56,10 @@ public:
     void clearColorBuffer(int32_t drawBuffer, const float rgba[4]);
     void clearDepthStencilBuffer(float depth);
 
-    // Binds the program and hands it the per-frame matrices it declares (projection,
-    // view, texture and view-normal matrices and their inverses), even when it is
-    // already current.
+    // Makes the program current (the only way a program is bound) and hands it the
+    // per-frame matrices it declares (projection, view, texture and view-normal matrices
+    // and their inverses), even when it is already current. Uniforms are set on a
+    // program after this call.
     void setProgram(const RefPtr<Program>& program);
     // Needs a current program: its inputs are fed from the buffer by semantic name.
     void setVertexBuffer(const RefPtr<VertexBuffer>& buffer);
@@ -77,6 +78,8 @@ public:
     // declares it. Ids 0 to 9 take a Mat4, 10 to 13 a Mat3.
     void setMatrix(int id, const Mat4& matrix);
     void setMatrix(int id, const Mat3& matrix);
+    // Stores the matrix without sending it: the next setProgram hands it to its program.
+    void storeMatrix(int id, const Mat4& matrix);
     const Mat4& getMatrix4(int id) const;
     const Mat3& getMatrix3(int id) const;
 

@@ -86,6 +86,12 @@ GLuint activeCount(GLuint program, GLenum countQuery, GLenum maxLengthQuery, std
 Program::~Program()
 {
     if (m_ID != 0) {
+        // A deleted name can come back for the next program: never leave it marked bound.
+        if (m_ID == s_bound) {
+            glUseProgram(0);
+            CHECK_GL_ERROR();
+            s_bound = 0;
+        }
         glDeleteProgram(m_ID);
         CHECK_GL_ERROR();
     }
@@ -161,6 +167,7 @@ void Program::populateMaps()
     CHECK_GL_ERROR();
     if (!isProgram)
         return;
+    // Reflection needs the program bound; whatever the device had bound is restored after.
     glUseProgram(m_ID);
     CHECK_GL_ERROR();
 
@@ -169,7 +176,7 @@ void Program::populateMaps()
     reflectAttributes(nameBuffer);
     reflectUniformBlocks(nameBuffer);
 
-    glUseProgram(0);
+    glUseProgram(s_bound);
     CHECK_GL_ERROR();
     buildMatrixMask();
 }
@@ -270,6 +277,7 @@ void Program::bind() const
     ASSERT(0 != m_ID);
     glUseProgram(m_ID);
     CHECK_GL_ERROR();
+    s_bound = m_ID;
 }
 
 void Program::unbind() const
@@ -277,11 +285,18 @@ void Program::unbind() const
     ASSERT(0 != m_ID);
     glUseProgram(0);
     CHECK_GL_ERROR();
+    s_bound = 0;
 }
 
 void Program::destroy()
 {
     if (m_ID != 0) {
+        // A deleted name can come back for the next program: never leave it marked bound.
+        if (m_ID == s_bound) {
+            glUseProgram(0);
+            CHECK_GL_ERROR();
+            s_bound = 0;
+        }
         glDeleteProgram(m_ID);
         CHECK_GL_ERROR();
     }
@@ -328,6 +343,7 @@ const AttributeRecord& Program::getAttribute(int semantic) const
 
 GLint Program::settableLocation(std::string_view name) const
 {
+    ASSERT(isBound());
     auto found = m_uniforms.find(name);
     // A block member's "location" is its byte offset: writing there would hit some other uniform.
     if (found == m_uniforms.end() || found->second.blockIndex != -1)

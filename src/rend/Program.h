@@ -40,9 +40,13 @@ public:
     bool compile(int varyingCount = 0, const char* const* varyings = nullptr, int bufferMode = FEEDBACK_INTERLEAVED);
     void transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode);
     void populateMaps();
-    void bind() const;
-    void unbind() const;
     void destroy();
+
+    // True while this program is the one GL draws with. Only the device binds programs,
+    // so this is also what the device believes is current.
+    bool isBound() const { return m_ID != 0 && m_ID == s_bound; }
+    // A new context starts with no program; the device calls this when it is created.
+    static void forgetBound() { s_bound = 0; }
 
     GLuint getID() const { return m_ID; }
     // Bit i set: the program declares standard matrix i (see StandardMatrix.h).
@@ -64,8 +68,10 @@ public:
     const AttributeTable& getAttributes() const { return m_attributes; }
     const UniformBlockTable& getUniformBlocks() const { return m_uniformBlocks; }
 
-    // Act on the bound program. Names the program lacks, and members of uniform
-    // blocks (written through the block's buffer), are skipped silently.
+    // Act on the bound program: bind it through the device first; a setter on a program
+    // that is not bound stops the program (its value would land in another program).
+    // Names the program lacks, and members of uniform blocks (written through the
+    // block's buffer), are skipped silently.
     void setUniform1f(std::string_view name, float x) const;
     void setUniform2f(std::string_view name, float x, float y) const;
     void setUniform3f(std::string_view name, float x, float y, float z) const;
@@ -77,6 +83,12 @@ public:
     void setUniformMatrix4fv(std::string_view name, const float* values) const;
 
 private:
+    // Binding belongs to the device, which keeps its record of the current program true.
+    friend class Device;
+    void bind() const;
+    void unbind() const;
+    static inline GLuint s_bound = 0;
+
     // The location of a settable plain uniform, or -1.
     GLint settableLocation(std::string_view name) const;
     bool attachStage(const RefPtr<Shader>& shader);

@@ -1,5 +1,6 @@
 #include "io/MeshWriter.h"
 #include "io/RAWMeshLoader.h"
+#include "rend/Device.h"
 #include "rend/Program.h"
 #include "rend/PrimitiveType.h"
 #include "rend/Shader.h"
@@ -107,10 +108,11 @@ TEST_F(MeshLoaderTest, LoadedMeshDrawsItsBin)
     RefPtr<Mesh> mesh = loader.load(stream);
     ASSERT_TRUE(mesh);
 
+    RefPtr<Device> device = new Device();
+    device->setProgram(program);
     RefPtr<VertexArrayObject> vao = new VertexArrayObject();
     vao->create();
     vao->bind();
-    program->bind();
     mesh->getVertexBuffer()->bind();
     ASSERT_EQ(mesh->getVertexBuffer()->enableAttributes(*program), 2);
     mesh->getIndexBuffer()->bind();

@@ -344,3 +344,36 @@ TEST_F(DeviceTest, BrokenPreconditionsStop)
         },
         "attrCount > 0");
 }
+
+// The device is the one owner of the current program: compiling another program does not
+// unbind it, an unchanged program is not bound again, a setter on a program the device has
+// not bound stops, and a stored matrix waits for the next bind.
+TEST_F(DeviceTest, TheDeviceAlwaysKnowsTheBoundProgram)
+{
+    RefPtr<Program> first = compiledProgram("test/matrices", kFullScreenVertex, matrixFragmentSource());
+    m_device->setProgram(first);
+    EXPECT_EQ(issued(CALL_PROGRAM), 1u);
+    RefPtr<Program> second = compiledProgram("test/coloured", kColouredVertex, kColouredFragment);
+    EXPECT_TRUE(first->isBound()) << "compiling another program left the device's program unbound";
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), static_cast<GLint>(first->getID()));
+
+    m_device->setProgram(first);
+    EXPECT_EQ(issued(CALL_PROGRAM), 1u);
+    EXPECT_EQ(filtered(CALL_PROGRAM), 1u);
+
+    // A stored matrix is not sent to the current program; the next bind of a program that
+    // declares it sends it.
+    const uint32_t uniformsBefore = issued(CALL_UNIFORM);
+    m_device->storeMatrix(SM_TEXTURE, testMatrix4(SM_TEXTURE));
+    EXPECT_EQ(issued(CALL_UNIFORM), uniformsBefore);
+    std::vector<float> got(16);
+    glGetUniformfv(first->getID(), first->getUniform("TextureMatrix").location, got.data());
+    EXPECT_EQ(got[1], 0.0f) << "the stored matrix reached the program before its bind";
+    m_device->setProgram(second);
+    m_device->setProgram(first);
+    glGetUniformfv(first->getID(), first->getUniform("TextureMatrix").location, got.data());
+    EXPECT_EQ(got[1], testMatrix4(SM_TEXTURE).m[4]) << "row-major upload: GL keeps column 0 first";
+
+    EXPECT_FALSE(second->isBound());
+    EXPECT_ASSERTION(second->setUniform4f("Colour", 1, 0, 0, 1), "isBound()");
+}

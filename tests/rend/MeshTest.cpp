@@ -81,6 +81,8 @@ protected:
                                 "void main() { color = COLOR; gl_Position = vec4(POSITION, 0.0, 1.0); }\n",
                                 "#version 330 core\nin vec3 color;\nout vec4 fragColor;\nvoid main() { fragColor = vec4(color, 1.0); }\n");
         ASSERT_TRUE(m_program->compile());
+        // Created before the test's vertex array: a device binds its own.
+        m_device = new Device();
         m_vao = new VertexArrayObject();
         m_vao->create();
     }
@@ -90,6 +92,7 @@ protected:
         for (const auto& [name, record] : m_program->getAttributes())
             glDisableVertexAttribArray(record.location);
         m_vao = nullptr;
+        m_device = nullptr;
     }
 
     // Draws bin i the way the model nodes do: indexed by range, or as plain vertices without indices.
@@ -108,8 +111,8 @@ protected:
 
     void beginFrame(const Mesh& mesh)
     {
+        m_device->setProgram(m_program);
         m_vao->bind();
-        m_program->bind();
         mesh.getVertexBuffer()->bind();
         ASSERT_EQ(mesh.getVertexBuffer()->enableAttributes(*m_program), 2);
         glClearColor(0, 0, 1, 1);
@@ -123,6 +126,7 @@ protected:
     }
 
     RefPtr<Program> m_program;
+    RefPtr<Device> m_device;
     RefPtr<VertexArrayObject> m_vao;
 };
 

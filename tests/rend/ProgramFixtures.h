@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rend/Device.h"
 #include "rend/Program.h"
 #include "rend/RefPtr.h"
 #include "rend/Shader.h"
@@ -30,6 +31,16 @@ inline RefPtr<Program> makeProgram(const std::string& name, const std::string& v
     if (!geometry.empty())
         program->setGeometryShader(makeShader(Shader::STAGE_GEOMETRY, name + ".gs", geometry));
     return program;
+}
+
+// Programs are bound only by a device; low-level tests that draw with raw GL keep one
+// alive for as long as they use the program. Creating it binds the device's own vertex
+// array, so bind a test's array after this.
+inline RefPtr<Device> bindProgram(const RefPtr<Program>& program)
+{
+    RefPtr<Device> device = new Device();
+    device->setProgram(program);
+    return device;
 }
 
 // Runs `statement` in a forked child and checks that it stopped on the assertion `expression`

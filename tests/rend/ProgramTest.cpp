@@ -385,7 +385,7 @@ void main()
     RefPtr<Program> program =
         makeProgram("test/setters", vertex, "#version 330 core\nin vec4 v;\nout vec4 c;\nvoid main() { c = v; }\n");
     ASSERT_TRUE(program->compile()) << log.text();
-    program->bind();
+    RefPtr<Device> device = bindProgram(program);
 
     const float two[2] = {5.0f, 6.0f};
     const float four[4] = {7.0f, 8.0f, 9.0f, 10.0f};
@@ -434,6 +434,6 @@ void main()
         glGetUniformfv(program->getID(), location, now.data());
         EXPECT_EQ(now, values) << "uniform at location " << location << " was overwritten";
     }
-    program->unbind();
+    device->resetDevice();
     EXPECT_EQ(log.text(), "");
 }

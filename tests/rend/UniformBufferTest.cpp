@@ -126,10 +126,10 @@ void main() { fragColor = Color * Weight; }
     ring->unbind();
     const GLintptr stride = ring->getBlockStride();
 
+    RefPtr<Device> device = bindProgram(program);
     RefPtr<VertexArrayObject> vao = new VertexArrayObject();
     vao->create();
     vao->bind();
-    program->bind();
 
     // Channel values k/5 read back exactly as 51 k.
     const float colors[5][3] = {{1.0f, 0.2f, 0.0f}, {0.0f, 1.0f, 0.4f}, {0.6f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.2f}, {0.4f, 0.6f, 0.8f}};
@@ -160,8 +160,8 @@ void main() { fragColor = Color * Weight; }
         pixel.resize(3);
         EXPECT_EQ(pixel, want) << "pixel (32, 32) in frame " << frame << " drawn from block " << expectedBlocks[frame];
     }
-    program->unbind();
     vao->unbind();
+    device = nullptr;
 
     // The three blocks now hold frames 3, 4 and 2, each at its aligned offset.
     const int frameInBlock[3] = {2, 3, 4};

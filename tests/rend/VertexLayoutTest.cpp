@@ -161,7 +161,8 @@ TEST_F(VertexLayoutTest, EveryMeshAttributeCombinationReachesTheVertexShaderInta
         ASSERT_TRUE(program->compile(static_cast<int>(varyings.size()), varyings.data(), Program::FEEDBACK_INTERLEAVED))
             << log.text();
 
-        program->bind();
+        RefPtr<Device> device = bindProgram(program);
+        vao->bind();
         EXPECT_EQ(buffer->enableAttributes(*program), attributeIndex) << "colour is never declared, so never enabled";
 
         RefPtr<BufferObject> captured = new BufferObject(BufferObject::TARGET_TRANSFORM_FEEDBACK);
@@ -184,7 +185,6 @@ TEST_F(VertexLayoutTest, EveryMeshAttributeCombinationReachesTheVertexShaderInta
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
         captured->unbind();
         buffer->unbind();
-        program->unbind();
     }
     vao->unbind();
     EXPECT_EQ(log.text(), "");
