@@ -18,55 +18,85 @@ std::string ProgressLine::format(const std::string& part, float beat, float last
     return text;
 }
 
+std::string ProgressLine::formatCounted(const std::string& part, float beat, float lastBeat, double fps, int64_t frame,
+                                        int64_t frames)
+{
+    std::string text = format(part, beat, lastBeat, fps);
+    char counted[96];
+    std::snprintf(counted, sizeof counted, "  frame %lld / %lld", static_cast<long long>(frame),
+                  static_cast<long long>(frames));
+    text += counted;
+    if (fps > 0.0 && frame < frames) {
+        const long long seconds = static_cast<long long>(static_cast<double>(frames - frame) / fps + 0.5);
+        std::snprintf(counted, sizeof counted, "  %lld:%02lld left", seconds / 60, seconds % 60);
+        text += counted;
+    }
+    return text;
+}
+
 void ProgressLine::frame(const char* part, float beat)
 {
     using namespace std::chrono;
     const auto now = steady_clock::now();
-    if (!m_started) {
-        m_started = true;
+    if (m_frames == 0) {
+        m_runStart = now;
         m_windowStart = now;
         m_lastWrite = now - seconds(1);
     }
+    ++m_frames;
+    m_lastFrame = now;
+    // The rate over the last second or so: frames counted since the window opened.
     ++m_framesInWindow;
     const double window = duration<double>(now - m_windowStart).count();
+    if (window >= 0.25)
+        m_fps = (m_framesInWindow - 1) / window;
     if (window >= 1.0) {
-        m_fps = m_framesInWindow / window;
-        m_framesInWindow = 0;
+        m_framesInWindow = 1;
         m_windowStart = now;
     }
     m_beat = beat;
-    m_unwritten = true;
     const bool newPart = m_part != part;
     if (newPart)
         m_part = part;
     if (m_terminal) {
         if (now - m_lastWrite >= milliseconds(250)) {
             m_lastWrite = now;
-            write(true);
+            write(true, false);
         }
     } else if (newPart) {
-        write(false);
+        write(false, false);
     }
 }
 
-void ProgressLine::finish()
+double ProgressLine::averageFps() const
 {
-    if (!m_started)
+    // Intervals between frames over the time they took: one frame alone has no rate.
+    const double seconds = std::chrono::duration<double>(m_lastFrame - m_runStart).count();
+    return m_frames > 1 && seconds > 0.0 ? static_cast<double>(m_frames - 1) / seconds : 0.0;
+}
+
+void ProgressLine::finish(const std::string& trailer)
+{
+    if (m_frames == 0)
         return;
-    if (m_unwritten)
-        write(m_terminal);
+    write(m_terminal, true);
     if (m_terminal)
         std::fputc('\n', m_out);
+    if (!trailer.empty())
+        std::fprintf(m_out, "%s\n", trailer.c_str());
     std::fflush(m_out);
 }
 
-void ProgressLine::write(bool inPlace)
+void ProgressLine::write(bool inPlace, bool average)
 {
-    const std::string text = format(m_part, m_beat, m_lastBeat, m_fps);
+    const double fps = average ? averageFps() : m_fps;
+    std::string text = m_totalFrames > 0 ? formatCounted(m_part, m_beat, m_lastBeat, fps, m_frames, m_totalFrames)
+                                         : format(m_part, m_beat, m_lastBeat, fps);
+    if (average)
+        text += " on average";
     if (inPlace)
         std::fprintf(m_out, "\r%s\033[K", text.c_str());
     else
         std::fprintf(m_out, "%s\n", text.c_str());
     std::fflush(m_out);
-    m_unwritten = false;
 }

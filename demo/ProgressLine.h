@@ -1,28 +1,38 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 // What a headless run shows in the terminal: the part, the beat of the show's length and
-// the frame rate. On a terminal it is one line rewritten in place a few times a second;
-// into a file or pipe it writes one line as each part begins and one at the end.
+// the frame rate (and, for a run of known length such as a capture, frames done and time
+// left). On a terminal it is one line rewritten in place a few times a second; into a file
+// or pipe it writes one line as each part begins and one at the end. The last line gives
+// the average frame rate over the whole run.
 class ProgressLine
 {
 public:
     ProgressLine(std::FILE* out, float lastBeat);
 
+    // A run that will draw `frames` frames in all: the line shows frames done and time left.
+    void setTotalFrames(int64_t frames) { m_totalFrames = frames; }
+
     // After each frame, with the name of the part drawn ("" when none). Allocates only
     // when the part changes.
     void frame(const char* part, float beat);
-    // The last word: ends the line in place.
-    void finish();
+    // The last word: the average rate over the run, and the line ended.
+    void finish(const std::string& trailer = "");
 
-    // The text as shown, e.g. "Space        beat  123.4 / 720   58.9 fps".
+    // The text as shown, e.g. "Space          beat  123.4 / 720   58.9 fps".
     static std::string format(const std::string& part, float beat, float lastBeat, double fps);
+    // With a known length: "... frame 1234 / 8100  29.5 fps  3:52 left".
+    static std::string formatCounted(const std::string& part, float beat, float lastBeat, double fps, int64_t frame,
+                                     int64_t frames);
 
 private:
-    void write(bool inPlace);
+    void write(bool inPlace, bool average);
+    double averageFps() const;
 
     std::FILE* m_out;
     bool m_terminal;
@@ -30,9 +40,11 @@ private:
     std::string m_part;
     float m_beat = 0.0f;
     double m_fps = 0.0;
+    int64_t m_frames = 0;
+    int64_t m_totalFrames = 0;
     int m_framesInWindow = 0;
+    std::chrono::steady_clock::time_point m_runStart;
+    std::chrono::steady_clock::time_point m_lastFrame;
     std::chrono::steady_clock::time_point m_windowStart;
     std::chrono::steady_clock::time_point m_lastWrite;
-    bool m_started = false;
-    bool m_unwritten = false;
 };

@@ -2,7 +2,7 @@
 
 #include "FixedStepBeatSource.h"
 #include "SongBeatSource.h"
-#include "StillBeatSource.h"
+#include "BeatListSource.h"
 #include "Timeline.h"
 #include "output/VideoEncoder.h"
 #include "parts/Awakening.h"
@@ -22,6 +22,8 @@
 #include "math/Perlin.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -147,8 +149,32 @@ void Tessarine::startClock()
         m_endBeat = static_cast<float>(*m_options.endBeat);
     if (headless() || !m_options.capture.empty())
         m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
-    if (m_options.frameBeat) {
-        m_clock = new StillBeatSource(static_cast<float>(*m_options.frameBeat));
+    if (m_progress && !m_options.frameBeats.empty())
+        m_progress->setTotalFrames(static_cast<int64_t>(m_options.frameBeats.size()));
+    if (m_options.rendersStills()) {
+        std::vector<float> beats;
+        if (m_options.frameBeat)
+            beats.push_back(static_cast<float>(*m_options.frameBeat));
+        for (double beat : m_options.frameBeats)
+            beats.push_back(static_cast<float>(beat));
+        m_stills = new BeatListSource(std::move(beats));
+        m_clock = m_stills;
+        if (!m_options.frameBeats.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(m_options.output, error);
+            if (error) {
+                std::fprintf(stderr, "tessarine: unable to make the folder %s: %s\n", m_options.output.c_str(),
+                             error.message().c_str());
+                m_outputFailed = true;
+            }
+            // What each picture shows, for contact sheets and reviews.
+            const std::string index = (std::filesystem::path(m_options.output) / "index.txt").string();
+            m_frameIndex = std::fopen(index.c_str(), "w");
+            if (!m_frameIndex && !m_outputFailed) {
+                std::fprintf(stderr, "tessarine: unable to write %s\n", index.c_str());
+                m_outputFailed = true;
+            }
+        }
         return;
     }
     if (!m_options.capture.empty()) {
@@ -157,6 +183,9 @@ void Tessarine::startClock()
         clock->setFrame(FixedStepBeatSource::firstFrameAtOrAfter(start, m_options.fps, kBeatsPerMinute));
         m_clock = clock;
         m_outputFailed = !startCapture(clock->frame());
+        if (m_progress)
+            m_progress->setTotalFrames(
+                FixedStepBeatSource::firstFrameAtOrAfter(m_endBeat, m_options.fps, kBeatsPerMinute) - clock->frame());
         return;
     }
     m_clock = new SongBeatSource(m_song.get());
@@ -169,10 +198,20 @@ void Tessarine::startClock()
 void Tessarine::onTerminate()
 {
     Log::instance().beginSection("terminate");
+    std::string trailer;
+    if (m_encoder) {
+        if (!m_encoder->finish())
+            m_outputFailed = true;
+        else
+            trailer = "Video written to " + m_options.capture;
+    } else if (!m_options.frameBeats.empty() && !m_outputFailed) {
+        trailer = "Pictures written to " + m_options.output;
+    }
     if (m_progress)
-        m_progress->finish();
-    if (m_encoder && !m_encoder->finish())
+        m_progress->finish(trailer);
+    if (m_frameIndex && std::fclose(m_frameIndex) != 0)
         m_outputFailed = true;
+    m_frameIndex = nullptr;
     m_encoder.reset();
     Timeline::destroy();
     ResourceLibraries::terminate();
@@ -205,9 +244,16 @@ bool Tessarine::onFrame()
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
-    if (m_options.frameBeat) {
-        m_outputFailed = !writeFrame();
-        playing = false;
+    if (m_stills) {
+        const std::string path = m_options.frameBeat
+                                     ? m_options.output
+                                     : (std::filesystem::path(m_options.output) / (CommandLine::beatName(beat) + ".png")).string();
+        if (!writeFrame(path))
+            m_outputFailed = true;
+        else if (m_frameIndex)
+            std::fprintf(m_frameIndex, "%s\t%s\t%s\n", CommandLine::beatName(beat).c_str(), partNameAt(beat),
+                         std::filesystem::path(path).filename().c_str());
+        playing = !m_stills->finished() && !m_outputFailed;
     } else if (m_encoder && playing && !captureFrame()) {
         m_outputFailed = true;
         playing = false;
@@ -221,7 +267,7 @@ bool Tessarine::onFrame()
     return playing;
 }
 
-bool Tessarine::writeFrame()
+bool Tessarine::writeFrame(const std::string& path)
 {
     const int width = m_windowWidth;
     const int height = m_windowHeight;
@@ -236,7 +282,7 @@ bool Tessarine::writeFrame()
             for (int c = 0; c < 3; ++c)
                 to[x * 3 + c] = from[x * 4 + c];
     }
-    return writePNGFile(m_options.output, width, height, 3, rgb.data());
+    return writePNGFile(path, width, height, 3, rgb.data());
 }
 
 bool Tessarine::startCapture(int64_t firstFrame)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BeatListSource.h"
 #include "BeatSource.h"
 #include "ProgressLine.h"
 #include "Song.h"
@@ -11,6 +12,7 @@
 #include "rend/RefPtr.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,10 +52,10 @@ protected:
     bool initiateShow();
     void registerParts();
     void startClock();
-    bool writeFrame();
+    bool writeFrame(const std::string& path);
     bool startCapture(int64_t firstFrame);
     bool captureFrame();
-    bool offline() const { return m_options.frameBeat || !m_options.capture.empty(); }
+    bool offline() const { return m_options.rendersStills() || !m_options.capture.empty(); }
 
     CommandLine m_options;
     int m_windowWidth = 0;
@@ -64,6 +66,9 @@ protected:
     RefPtr<Song> m_song;
     // The frame asks this for the beat: the song live, a fixed beat for a single picture.
     RefPtr<BeatSource> m_clock;
+    // Set while rendering pictures: the clock is this list of beats.
+    RefPtr<BeatListSource> m_stills;
+    std::FILE* m_frameIndex = nullptr;
     std::unique_ptr<LoadingScreen> m_loadingScreen;
     std::unique_ptr<ProgressLine> m_progress;
     std::unique_ptr<VideoEncoder> m_encoder;

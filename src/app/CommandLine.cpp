@@ -28,7 +28,70 @@ bool parseSize(const std::string& text, int& width, int& height)
            height > 0 && width <= 16384 && height <= 16384;
 }
 
+// Enough pictures for any review; more is a typing mistake that would fill a disk.
+constexpr size_t kMaxFrames = 100000;
+
 } // namespace
+
+bool CommandLine::parseBeatList(const std::string& text, std::vector<double>& beats, std::string& error)
+{
+    beats.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        const std::string item = text.substr(start, comma - start);
+        start = comma + 1;
+        const size_t colon = item.find(':');
+        if (colon == std::string::npos) {
+            double beat = 0.0;
+            if (!parseDouble(item, beat) || beat < 0.0) {
+                error = "--frames: \"" + item + "\" is not a beat number of 0 or more";
+                return false;
+            }
+            beats.push_back(beat);
+        } else {
+            const size_t colon2 = item.find(':', colon + 1);
+            double from = 0.0, to = 0.0, step = 0.0;
+            if (colon2 == std::string::npos || item.find(':', colon2 + 1) != std::string::npos ||
+                !parseDouble(item.substr(0, colon), from) || !parseDouble(item.substr(colon + 1, colon2 - colon - 1), to) ||
+                !parseDouble(item.substr(colon2 + 1), step)) {
+                error = "--frames: \"" + item + "\" is not a range FROM:TO:STEP";
+                return false;
+            }
+            if (from < 0.0 || step <= 0.0 || to <= from) {
+                error = "--frames: the range \"" + item + "\" needs 0 <= FROM < TO and STEP > 0";
+                return false;
+            }
+            // Beats from the index, never accumulated: 0:192:0.1 lands on every tenth exactly.
+            for (double n = 0.0;; n += 1.0) {
+                const double beat = from + n * step;
+                if (beat >= to)
+                    break;
+                if (beats.size() >= kMaxFrames) {
+                    error = "--frames: more than " + std::to_string(kMaxFrames) + " frames";
+                    return false;
+                }
+                beats.push_back(beat);
+            }
+        }
+        if (beats.size() > kMaxFrames) {
+            error = "--frames: more than " + std::to_string(kMaxFrames) + " frames";
+            return false;
+        }
+        if (comma == text.size())
+            break;
+    }
+    return true;
+}
+
+std::string CommandLine::beatName(double beat)
+{
+    char text[32];
+    auto [end, ec] = std::to_chars(text, text + sizeof text, beat);
+    return ec == std::errc() ? std::string(text, end) : std::string("nan");
+}
 
 const char* CommandLine::usage()
 {
@@ -48,6 +111,9 @@ const char* CommandLine::usage()
            "  --start-beat B         start the show (and the music) at beat B\n"
            "  --end-beat E           end the show at beat E\n"
            "  --frame B --output F   render the single frame at beat B to the PNG file F and exit\n"
+           "  --frames LIST --output DIR\n"
+           "                         render the frames at several beats to DIR/<beat>.png and exit;\n"
+           "                         LIST is beats and ranges FROM:TO:STEP (TO excluded): 8,100,0:192:16\n"
            "  --capture F [--fps N]  render every frame offline and encode a video with the music to F\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
@@ -110,6 +176,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
                 return false;
             }
             (arg == "--start-beat" ? startBeat : arg == "--end-beat" ? endBeat : frameBeat) = beat;
+        } else if (arg == "--frames") {
+            if (!needValue(i, value))
+                return false;
+            if (!parseBeatList(value, frameBeats, error))
+                return false;
         } else if (arg == "--output") {
             if (!needValue(i, output))
                 return false;
@@ -128,12 +199,24 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             return false;
         }
     }
+    if (frameBeat && !frameBeats.empty()) {
+        error = "--frame and --frames do not go together";
+        return false;
+    }
     if (frameBeat && output.empty()) {
         error = "--frame needs --output FILE.png";
         return false;
     }
-    if (!output.empty() && !frameBeat) {
-        error = "--output goes with --frame B";
+    if (!frameBeats.empty() && output.empty()) {
+        error = "--frames needs --output DIR";
+        return false;
+    }
+    if (!output.empty() && !rendersStills()) {
+        error = "--output goes with --frame B or --frames LIST";
+        return false;
+    }
+    if (rendersStills() && !capture.empty()) {
+        error = "--capture does not go with --frame or --frames";
         return false;
     }
     if (startBeat && endBeat && *endBeat <= *startBeat) {
@@ -156,6 +239,6 @@ void CommandLine::applyTo(ApplicationSettings& settings) const
     if (samples)
         settings.samples = *samples;
     // Nothing to see full screen without a display, and rendering to files wants the exact size.
-    if (headless || frameBeat || !capture.empty())
+    if (headless || rendersStills() || !capture.empty())
         settings.fullscreen = false;
 }

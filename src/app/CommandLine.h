@@ -24,6 +24,8 @@ struct CommandLine
     std::optional<double> startBeat;
     std::optional<double> endBeat;
     std::optional<double> frameBeat;
+    // --frames: every beat to render, in the order given; --output is then a folder.
+    std::vector<double> frameBeats;
     std::string output;
     std::string capture;
     int fps = 30;
@@ -32,7 +34,14 @@ struct CommandLine
     bool parse(const std::vector<std::string>& args, std::string& error);
     // Settings given on the command line, laid over the ones the dialog or defaults chose.
     void applyTo(ApplicationSettings& settings) const;
-    bool skipsDialog() const { return noDialog || headless || frameBeat.has_value() || !capture.empty(); }
+    bool skipsDialog() const { return noDialog || headless || rendersStills() || !capture.empty(); }
+    // Single frame or list of frames: pictures instead of a show.
+    bool rendersStills() const { return frameBeat.has_value() || !frameBeats.empty(); }
+
+    // "8,100,170" and ranges "0:192:16" (end exclusive), mixed; false with a message.
+    static bool parseBeatList(const std::string& text, std::vector<double>& beats, std::string& error);
+    // A beat as a file name: the shortest text that reads back as the same number ("8", "170.5").
+    static std::string beatName(double beat);
 
     static const char* usage();
 };

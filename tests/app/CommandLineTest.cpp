@@ -54,6 +54,18 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage)
         {{"--output", "x.png"}, "--output goes with --frame"},
         {{"--start-beat", "10", "--end-beat", "5"}, "--end-beat must be after --start-beat"},
         {{"--fps", "0"}, "--fps takes a whole number"},
+        {{"--frames", "8"}, "--frames needs --output DIR"},
+        {{"--frames", "", "--output", "d"}, "--frames: \"\" is not a beat number"},
+        {{"--frames", "8,,9", "--output", "d"}, "--frames: \"\" is not a beat number"},
+        {{"--frames", "8,x", "--output", "d"}, "--frames: \"x\" is not a beat number"},
+        {{"--frames", "-4", "--output", "d"}, "--frames: \"-4\" is not a beat number of 0 or more"},
+        {{"--frames", "0:192", "--output", "d"}, "--frames: \"0:192\" is not a range FROM:TO:STEP"},
+        {{"--frames", "0:192:16:2", "--output", "d"}, "is not a range FROM:TO:STEP"},
+        {{"--frames", "0:192:0", "--output", "d"}, "the range \"0:192:0\" needs 0 <= FROM < TO and STEP > 0"},
+        {{"--frames", "10:5:1", "--output", "d"}, "needs 0 <= FROM < TO and STEP > 0"},
+        {{"--frames", "0:720:0.001", "--output", "d"}, "--frames: more than 100000 frames"},
+        {{"--frames", "8", "--frame", "8", "--output", "d"}, "--frame and --frames do not go together"},
+        {{"--frames", "8", "--output", "d", "--capture", "v.mp4"}, "--capture does not go with"},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -61,4 +73,30 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage)
         EXPECT_FALSE(cl.parse(c.args, error)) << c.args[0];
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
+}
+
+TEST(CommandLine, FrameListsReadBeatsAndRangesInOrder)
+{
+    struct Case
+    {
+        const char* list;
+        std::vector<double> beats;
+    };
+    const Case cases[] = {
+        {"8,100,170", {8, 100, 170}},
+        {"0:192:48", {0, 48, 96, 144}},
+        {"190:192:0.5,8", {190, 190.5, 191, 191.5, 8}},
+        {"0.1:0.35:0.1", {0.1, 0.2, 0.30000000000000004}},
+        {"719.99", {719.99}},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl;
+        std::string error;
+        ASSERT_TRUE(cl.parse({"--frames", c.list, "--output", "dir"}, error)) << c.list << ": " << error;
+        EXPECT_EQ(cl.frameBeats, c.beats) << c.list;
+        EXPECT_TRUE(cl.skipsDialog());
+    }
+    EXPECT_EQ(CommandLine::beatName(8.0), "8");
+    EXPECT_EQ(CommandLine::beatName(170.5), "170.5");
+    EXPECT_EQ(CommandLine::beatName(0.1), "0.1");
 }

@@ -194,3 +194,33 @@ TEST(Show, OutputThatCannotBeWrittenIsAFailure)
         EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
     }
 }
+
+// Many frames in one start-up: exactly the files asked for, each the picture a single-frame
+// run gives at that beat, and an index naming the part of each.
+TEST(Show, FramesRendersEveryBeatAsASingleFrameRunWould)
+{
+    TempDir dir;
+    linkDataTree(dir.path());
+    ProgramRunner frames;
+    ASSERT_TRUE(frames.start({"--headless", "--size", "64x36", "--frames", "200.5,0:720:360", "--output", "shots"},
+                             dir.path()));
+    ASSERT_EQ(frames.wait(180), 0) << frames.standardError();
+    EXPECT_NE(frames.standardError().find("Pictures written to shots"), std::string::npos) << frames.standardError();
+    EXPECT_EQ(readTextFile(dir.file("shots/index.txt")),
+              "200.5\tWaterIsland\t200.5.png\n0\tSpace\t0.png\n360\tWaterIsland\t360.png\n");
+
+    ProgramRunner single;
+    ASSERT_TRUE(single.start({"--headless", "--size", "64x36", "--frame", "200.5", "--output", "one.png"}, dir.path()));
+    ASSERT_EQ(single.wait(120), 0) << single.standardError();
+    auto pixels = [](const std::string& path) {
+        const std::string png = readTextFile(path);
+        DecodedImage image;
+        EXPECT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image)) << path;
+        return image.pixels;
+    };
+    const std::vector<uint8_t> many = pixels(dir.file("shots/200.5.png"));
+    ASSERT_FALSE(many.empty());
+    EXPECT_EQ(many, pixels(dir.file("one.png")));
+    EXPECT_EQ(pixels(dir.file("shots/0.png")).size(), 64u * 36u * 3u);
+    EXPECT_EQ(readTextFile(dir.file("shots/720.png")), "") << "the range's end is not rendered";
+}
