@@ -41,7 +41,9 @@ class EffectBlockTest : public GLTest
 TEST_F(EffectBlockTest, SkyBlockLayoutIsCheckedMemberByMember)
 {
     LogCapture log;
-    for (const char* name : {"skydome", "waterisland/water", "awakening/water", "geometry_atmos"}) {
+    // Every program whose block the parts take the layout from or check.
+    for (const char* name : {"skydome", "clouds", "waterisland/water", "awakening/water", "geometry_atmos", "space/planet",
+                             "chargeandblast/tech_shadow", "chargeandblast/head", "chargeandblast/joints"}) {
         RefPtr<Program> program = dataProgram(name);
         ASSERT_TRUE(program) << name << ":\n" << log.text();
         RefPtr<AtmosphereModel> sky = new AtmosphereModel();
@@ -108,6 +110,9 @@ TEST_F(EffectBlockTest, SkyBlockGoesIntoTheNextBlockOfTheRing)
 TEST_F(EffectBlockTest, SeaBlockLayoutIsCheckedMemberByMember)
 {
     LogCapture log;
+    RefPtr<Program> other = dataProgram("awakening/water");
+    ASSERT_TRUE(other) << log.text();
+    EXPECT_TRUE(RefPtr<WaterModel>(new WaterModel())->setupUniformBlockIndicies(other)) << log.text();
     RefPtr<Program> program = dataProgram("waterisland/water");
     ASSERT_TRUE(program) << log.text();
     RefPtr<WaterModel> sea = new WaterModel();
