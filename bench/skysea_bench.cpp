@@ -86,7 +86,12 @@ void BM_SkyDraw(benchmark::State& state) { drawFrames(state, SKY); }
 void BM_SeaDraw(benchmark::State& state) { drawFrames(state, SEA); }
 void BM_SkyAndSeaFrame(benchmark::State& state) { drawFrames(state, SKY | SEA); }
 BENCHMARK(BM_SkyDraw)->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SeaDraw)->Args({160, 90})->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SeaDraw)
+    ->Args({160, 90})
+    ->Args({640, 360})
+    ->Args({1280, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SkyAndSeaFrame)->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Built once at start-up: 65,536 points and 391,680 indices, generated and uploaded.

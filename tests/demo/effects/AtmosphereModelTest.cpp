@@ -83,7 +83,8 @@ TEST(AtmosphereModel, SunPositionAgreesWithAnEphemeris)
         EXPECT_NEAR(90.0 - sky->getSunZenith() / kDeg, c.elevation, tolerance) << c.what;
         // The model's frame: x north, y up, z west.
         const double el = c.elevation * kDeg, az = c.azimuth * kDeg;
-        const Vec3 expected(float(std::cos(el) * std::cos(az)), float(std::sin(el)), float(-std::cos(el) * std::sin(az)));
+        const Vec3 expected(float(std::cos(el) * std::cos(az)), float(std::sin(el)),
+                            float(-std::cos(el) * std::sin(az)));
         const double angle = std::acos(std::min(1.0, double(dot(sky->getSunDirection(), expected)))) / kDeg;
         EXPECT_LT(angle, tolerance) << c.what << ": the sun is " << angle << " degrees from where it stands";
         // The direction follows from the two angles, so the azimuth is right as well.

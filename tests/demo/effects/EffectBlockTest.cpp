@@ -42,8 +42,9 @@ TEST_F(EffectBlockTest, SkyBlockLayoutIsCheckedMemberByMember)
 {
     LogCapture log;
     // Every program whose block the parts take the layout from or check.
-    for (const char* name : {"skydome", "clouds", "waterisland/water", "awakening/water", "geometry_atmos", "space/planet",
-                             "chargeandblast/tech_shadow", "chargeandblast/head", "chargeandblast/joints"}) {
+    for (const char* name : {"skydome", "clouds", "waterisland/water", "awakening/water", "geometry_atmos",
+                             "space/planet", "chargeandblast/tech_shadow", "chargeandblast/head",
+                             "chargeandblast/joints"}) {
         RefPtr<Program> program = dataProgram(name);
         ASSERT_TRUE(program) << name << ":\n" << log.text();
         RefPtr<AtmosphereModel> sky = new AtmosphereModel();

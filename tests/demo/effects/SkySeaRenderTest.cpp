@@ -52,7 +52,8 @@ public:
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         for (int y = 0; y < m_height; ++y)
-            glReadPixels(0, m_height - 1 - y, m_width, 1, GL_RGBA, GL_UNSIGNED_BYTE, &m_pixels[size_t(y) * m_width * 4]);
+            glReadPixels(0, m_height - 1 - y, m_width, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                         &m_pixels[size_t(y) * m_width * 4]);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         device.resetDevice();
@@ -208,7 +209,8 @@ TEST_F(SkySeaRenderTest, SeaUnderTheSkyAtThreeTimesOfDay)
                     strip[(size_t(y) * width * 3 + size_t(i) * width + x) * 3 + c] =
                         target.pixels()[(size_t(y) * width + x) * 4 + c];
         if (pictureDir) {
-            const std::string name = std::string(pictureDir) + "/sky-sea-" + std::to_string(int(hours[i] * 100)) + ".png";
+            const std::string name =
+                std::string(pictureDir) + "/sky-sea-" + std::to_string(int(hours[i] * 100)) + ".png";
             EXPECT_TRUE(writePNGFile(name, width, height, 4, target.pixels().data()));
         }
     }

@@ -18,7 +18,9 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
     ASSERT_TRUE(grid.build(1.0f, 1000.0f));
     ASSERT_EQ(grid.points.size(), 2u * 65536u);
     ASSERT_EQ(grid.indices.size(), 391680u);
-    auto radius = [&](int vertex) { return std::hypot(grid.points[2 * size_t(vertex)], grid.points[2 * size_t(vertex) + 1]); };
+    auto radius = [&](int vertex) {
+        return std::hypot(grid.points[2 * size_t(vertex)], grid.points[2 * size_t(vertex) + 1]);
+    };
     for (int s = 0; s < 256; ++s) {
         EXPECT_NEAR(radius(s), 1.0f, 1e-6f) << "first ring, segment " << s;
         EXPECT_NEAR(radius(255 * 256 + s), 988.34f, 0.01f) << "last ring, segment " << s;
@@ -44,7 +46,8 @@ TEST(WaterGrid, BadRadiiAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const float cases[][2] = {{0.0f, 10.0f}, {-1.0f, 10.0f}, {5.0f, 5.0f}, {10.0f, 5.0f}, {nan, 10.0f}, {1.0f, inf}, {1.0f, nan}};
+    const float cases[][2] = {{0.0f, 10.0f}, {-1.0f, 10.0f}, {5.0f, 5.0f}, {10.0f, 5.0f},
+                              {nan, 10.0f},  {1.0f, inf},    {1.0f, nan}};
     for (auto [inner, outer] : cases) {
         WaterGrid grid;
         EXPECT_FALSE(grid.build(inner, outer)) << inner << " to " << outer;
