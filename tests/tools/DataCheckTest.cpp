@@ -94,6 +94,25 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
          "Tessarine WIP8.mp3: plays"},
         {"a missing texture", [](const DataCopy& d) { fs::remove(d.path("textures/foam.jpg")); },
          "foam.jpg: missing"},
+        {"a wave without a wave number",
+         [](const DataCopy& d) {
+             // Vondrel.dat: composite (259 bytes), atmosphere (44), then the water record; its
+             // wave numbers start 16 bytes in.
+             std::string bytes = readAll(d.path("Vondrel.dat"));
+             const float zero = 0.0f;
+             bytes.replace(259 + 44 + 16, 4, reinterpret_cast<const char*>(&zero), 4);
+             d.dir.write("Vondrel.dat", bytes);
+         },
+         "Vondrel.dat: water record: wave 0 has wave number 0"},
+        {"air cleaner than clean air",
+         [](const DataCopy& d) {
+             // Space.dat's turbidity sits 16 bytes into the atmosphere record.
+             std::string bytes = readAll(d.path("Space.dat"));
+             const float turbidity = 0.5f;
+             bytes.replace(259 + 16, 4, reinterpret_cast<const char*>(&turbidity), 4);
+             d.dir.write("Space.dat", bytes);
+         },
+         "Space.dat: atmosphere record: the turbidity is below"},
         {"a camera with a target",
          [](const DataCopy& d) {
              std::string text = readAll(d.path("scenes/vondrel.lws"));

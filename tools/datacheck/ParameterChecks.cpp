@@ -2,8 +2,8 @@
 
 #include "RecordIO.h"
 #include "app/Log.h"
-#include "effects/AtmosphereRecord.h"
-#include "effects/WaterRecord.h"
+#include "effects/AtmosphereModel.h"
+#include "effects/WaterModel.h"
 #include "math/Envelope.h"
 #include "post/CompositeRecord.h"
 #include "rend/RefPtr.h"
@@ -111,8 +111,11 @@ void checkParameterFiles(const std::string& dataDir, Report& report)
                            CompositeRecord::EFFECT_RADIAL_BLUR})
             if (composite.effects[effect] && composite.passes[effect] < 1)
                 report.problem(name, "effect " + std::to_string(effect) + " is on with no passes");
-        if (!water.valid())
-            report.problem(name, "water directions must be 0 to 7");
+        // The same rules by which the show's models refuse a record.
+        if (const std::string fault = WaterModel::waveFault(water); !fault.empty())
+            report.problem(name, "water record: " + fault);
+        if (const char* fault = AtmosphereModel::parameterFault(atmosphere))
+            report.problem(name, std::string("atmosphere record: ") + fault);
         for (const EnvelopeRule& rule : part.rules) {
             const Envelope& env = *envs[rule.number];
             for (float b = part.start; b < part.end; b += 0.25f)

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "rend/Mesh.h"
+#include "rend/RefPtr.h"
+
+#include <cstdint>
+#include <vector>
+
+// The sea's radial grid: 256 rings of 256 points in the x/z plane around the origin, the
+// rings crowding towards the centre (radius min + (max - min) (r / 256)^3), joined ring to
+// ring into triangles facing +y. The hole inside the first ring is left open.
+struct WaterGrid
+{
+    static constexpr int RINGS = 256;
+    static constexpr int SEGMENTS = 256;
+    static constexpr int VERTEX_COUNT = RINGS * SEGMENTS;
+    static constexpr int INDEX_COUNT = (RINGS - 1) * SEGMENTS * 6;
+
+    // (x, z) per vertex, vertex r * SEGMENTS + s on ring r at angle s * 2 pi / SEGMENTS.
+    std::vector<float> points;
+    std::vector<uint32_t> indices;
+
+    // False, and nothing built, unless 0 < minRadius < maxRadius (both finite).
+    bool build(float minRadius, float maxRadius);
+};
+
+// The grid as a mesh: "POSITION" as two floats (x, z), 32-bit indices, one bin of triangles.
+// Null and one log line for radii the grid refuses.
+RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius);

@@ -1,0 +1,141 @@
+#include "effects/WaterMesh.h"
+#include "rend/Device.h"
+#include "rend/Framebuffer.h"
+#include "rend/PrimitiveType.h"
+#include "rend/Texture2D.h"
+#include "rend/VertexSemantic.h"
+#include "support/LogCapture.h"
+#include "support/TestGL.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
+{
+    WaterGrid grid;
+    ASSERT_TRUE(grid.build(1.0f, 1000.0f));
+    ASSERT_EQ(grid.points.size(), 2u * 65536u);
+    ASSERT_EQ(grid.indices.size(), 391680u);
+    auto radius = [&](int vertex) {
+        return std::hypot(grid.points[2 * size_t(vertex)], grid.points[2 * size_t(vertex) + 1]);
+    };
+    for (int s = 0; s < 256; ++s) {
+        EXPECT_NEAR(radius(s), 1.0f, 1e-6f) << "first ring, segment " << s;
+        EXPECT_NEAR(radius(255 * 256 + s), 988.34f, 0.01f) << "last ring, segment " << s;
+    }
+    // Ring 128 sits an eighth of the way out: the cube of one half.
+    EXPECT_NEAR(radius(128 * 256), 1.0f + 999.0f / 8.0f, 1e-3f);
+    EXPECT_NEAR(grid.points[2 * 64], 0.0f, 1e-6f) << "segment 64 is a quarter turn, on +z";
+    EXPECT_NEAR(grid.points[2 * 64 + 1], 1.0f, 1e-6f);
+
+    for (size_t t = 0; t < grid.indices.size(); t += 3) {
+        const uint32_t a = grid.indices[t], b = grid.indices[t + 1], c = grid.indices[t + 2];
+        ASSERT_LT(std::max({a, b, c}), 65536u) << "triangle " << t / 3;
+        const float ux = grid.points[2 * b] - grid.points[2 * a], uz = grid.points[2 * b + 1] - grid.points[2 * a + 1];
+        const float vx = grid.points[2 * c] - grid.points[2 * a], vz = grid.points[2 * c + 1] - grid.points[2 * a + 1];
+        // y of (b - a) x (c - a) in the x/z plane: positive faces up, counter-clockwise seen from above.
+        ASSERT_GT(uz * vx - ux * vz, 0.0f) << "triangle " << t / 3;
+    }
+    // The seam closes: the last segment's triangles reach back to segment 0.
+    EXPECT_EQ(grid.indices[255 * 6 + 1], 0u);
+}
+
+TEST(WaterGrid, BadRadiiAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float cases[][2] = {{0.0f, 10.0f}, {-1.0f, 10.0f}, {5.0f, 5.0f}, {10.0f, 5.0f},
+                              {nan, 10.0f},  {1.0f, inf},    {1.0f, nan}};
+    for (auto [inner, outer] : cases) {
+        WaterGrid grid;
+        EXPECT_FALSE(grid.build(inner, outer)) << inner << " to " << outer;
+        EXPECT_TRUE(grid.points.empty());
+        LogCapture log;
+        EXPECT_FALSE(createWaterMesh(inner, outer)) << inner << " to " << outer;
+        EXPECT_EQ(log.lines().size(), 1u) << log.text();
+    }
+}
+
+class WaterMeshTest : public GLTest
+{
+};
+
+TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
+{
+    LogCapture log;
+    RefPtr<Mesh> mesh = createWaterMesh(1.0f, 1000.0f);
+    ASSERT_TRUE(mesh);
+    const VertexBuffer& vertices = *mesh->getVertexBuffer();
+    EXPECT_EQ(vertices.getSize(), 524288);
+    EXPECT_EQ(vertices.getStride(), 8);
+    ASSERT_EQ(vertices.getAttributeCount(), 1);
+    EXPECT_EQ(vertices.getAttribute(0).semantic, VS_POSITION);
+    EXPECT_EQ(vertices.getAttribute(0).components, 2);
+    EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1566720);
+    EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
+    ASSERT_EQ(mesh->getIndexBinCount(), 1);
+    const IndexBin& bin = mesh->getIndexBin(0);
+    EXPECT_EQ(bin.firstIndex, 0);
+    EXPECT_EQ(bin.indexCount, 391680);
+    EXPECT_EQ(bin.minVertex, 0);
+    EXPECT_EQ(bin.maxVertex, 65535);
+    EXPECT_EQ(bin.primitiveType, PT_TRIANGLES);
+
+    // Seen from above (x right, z down the picture, y towards the viewer) through a 4 x 4
+    // window: the open centre of radius 1, the sea around it, back faces culled.
+    RefPtr<Program> program = new Program();
+    program->setName("test/sea_from_above");
+    RefPtr<Shader> vs = new Shader(Shader::STAGE_VERTEX);
+    vs->setSource("#version 330 core\nin vec2 POSITION;\n"
+                  "void main() { gl_Position = vec4(POSITION.x * 0.5, -POSITION.y * 0.5, 0.0, 1.0); }\n");
+    RefPtr<Shader> fs = new Shader(Shader::STAGE_FRAGMENT);
+    fs->setSource("#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+    program->setVertexShader(vs);
+    program->setFragmentShader(fs);
+    ASSERT_TRUE(program->compile()) << log.text();
+
+    const int size = 64;
+    RefPtr<Texture2D> colour = new Texture2D();
+    ASSERT_TRUE(colour->create(size, size, PF_RGBA8));
+    RefPtr<Framebuffer> target = new Framebuffer();
+    target->addAttachment(ATTACHMENT_COLOR0, colour);
+    target->setSize(size, size);
+    ASSERT_TRUE(target->create());
+
+    RefPtr<Device> device = new Device();
+    device->resetDevice();
+    device->setFramebuffer(target);
+    device->setViewport(0, 0, size, size);
+    device->setClearColor(0, 0, 0, 1);
+    device->clear(CLEAR_COLOR);
+    device->setRasterizerState(RasterizerState()); // back faces culled, counter-clockwise in front
+    device->setProgram(program);
+    device->setVertexBuffer(mesh->getVertexBuffer());
+    device->setIndexBuffer(mesh->getIndexBuffer());
+    device->drawRangeElements(bin.primitiveType, uint32_t(bin.minVertex), uint32_t(bin.maxVertex), bin.indexCount,
+                              bin.firstIndex);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target->getID());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    std::vector<uint8_t> pixels = readPixels(0, 0, size, size);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    device->resetDevice();
+    device->setBackbuffer(64, 64);
+
+    int wrong = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float px = (x + 0.5f) / size * 4.0f - 2.0f, pz = (y + 0.5f) / size * 4.0f - 2.0f;
+            const float r = std::hypot(px, pz);
+            if (std::abs(r - 1.0f) < 0.1f)
+                continue; // the polygonal edge of the hole
+            const bool sea = pixels[(size_t(y) * size + size_t(x)) * 4] > 128;
+            if (sea != (r > 1.0f) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " at radius " << r << (sea ? " is sea" : " is empty");
+        }
+    EXPECT_EQ(wrong, 0);
+
+    EXPECT_EQ(log.text(), "");
+}
