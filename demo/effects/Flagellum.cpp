@@ -78,7 +78,7 @@ bool Flagellum::initiate()
     return true;
 }
 
-void Flagellum::setCreature(int index, const Vec3& head, float segmentLength, float size, const Vec3& direction)
+void Flagellum::setCreature(int index, Vec3 head, float segmentLength, float size, Vec3 direction)
 {
     ASSERT(index >= 0 && index < int(m_creatures.size()));
     ASSERT(segmentLength > 0.f);
@@ -91,7 +91,7 @@ void Flagellum::setCreature(int index, const Vec3& head, float segmentLength, fl
         m_nodes[size_t(i)] = head + direction * (float(i - creature.firstNode) * segmentLength);
 }
 
-void Flagellum::updateCreature(int index, const Vec3& head, const Vec3& direction)
+void Flagellum::updateCreature(int index, Vec3 head, Vec3 direction)
 {
     ASSERT(index >= 0 && index < int(m_creatures.size()));
     Creature& creature = m_creatures[size_t(index)];

@@ -38,9 +38,10 @@ public:
     // was done before.
     bool initiate();
     // Lays a creature out as a straight chain from its head along direction.
-    void setCreature(int index, const Vec3& head, float segmentLength, float size, const Vec3& direction);
-    // Moves a head; its first segment points along direction and the chain follows.
-    void updateCreature(int index, const Vec3& head, const Vec3& direction);
+    void setCreature(int index, Vec3 head, float segmentLength, float size, Vec3 direction);
+    // Moves a head; its first segment points along direction and the chain follows. Taken by
+    // value: the head given may be one of the nodes this overwrites.
+    void updateCreature(int index, Vec3 head, Vec3 direction);
     // Rewrites the strips from the nodes; once per frame after the creatures moved. False,
     // with one log line, when the buffer cannot be mapped or lost what was written.
     bool updateVertexBuffer();

@@ -117,8 +117,8 @@ RefPtr<Mesh> Pipe::create(const std::vector<RefPtr<PipeFunctor>>& funcs, const s
         // Signed: a stop before the start must not wrap around to a huge ring count.
         const float rings = (tube.stop - tube.start) * float(m_segments);
         if (!(rings >= 2.f) || rings > kMaxRings) {
-            Log::instance().writeFormatted("Pipe %zu over [%g, %g] cannot have %g rings: it needs 2 to %g", i,
-                                           double(tube.start), double(tube.stop), double(rings), double(kMaxRings));
+            Log::instance().writeFormatted("Pipe %zu over [%g, %g] needs between 2 and %.0f rings, not %g", i,
+                                           double(tube.start), double(tube.stop), double(kMaxRings), double(rings));
             return nullptr;
         }
         tube.n = uint32_t(rings);

@@ -24,8 +24,8 @@ RefPtr<Mesh> Ribbon::create(RibbonFunctor& functor, float start, float end, floa
     const float length = end - start;
     const float samples = length * kSamplesPerUnit;
     if (!(samples >= 2.f) || samples > kMaxSamples) {
-        Log::instance().writeFormatted("Ribbon over [%g, %g] cannot have %g samples: it needs 2 to %g", double(start),
-                                       double(end), double(samples), double(kMaxSamples));
+        Log::instance().writeFormatted("Ribbon over [%g, %g] needs between 2 and %.0f samples, not %g", double(start),
+                                       double(end), double(kMaxSamples), double(samples));
         return nullptr;
     }
     const int32_t n = int32_t(samples);
