@@ -1,5 +1,7 @@
 #include "effects/WaterMesh.h"
 
+#include "io/MeshLibrary.h"
+
 #include "app/Log.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexSemantic.h"
@@ -73,5 +75,16 @@ RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius)
     mesh->setVertexBuffer(vertices);
     mesh->setIndexBuffer(indices);
     mesh->setIndexBins({bin});
+    return mesh;
+}
+
+RefPtr<Mesh> radialWaterMesh()
+{
+    MeshLibrary& library = MeshLibrary::instance();
+    if (const RefPtr<Mesh>& stored = library.find("RadialWaterMesh"))
+        return stored;
+    RefPtr<Mesh> mesh = createWaterMesh(1.0f, 1000.0f);
+    if (mesh)
+        library.add("RadialWaterMesh", mesh);
     return mesh;
 }

@@ -27,3 +27,7 @@ struct WaterGrid
 // The grid as a mesh: "POSITION" as two floats (x, z), 32-bit indices, one bin of triangles.
 // Null and one log line for radii the grid refuses.
 RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius);
+
+// The radial sea every water part draws, stored in the MeshLibrary as "RadialWaterMesh" by
+// whichever part asks first (radii 1 to 1000), so each part can also be built on its own.
+RefPtr<Mesh> radialWaterMesh();

@@ -1,4 +1,6 @@
 #include "effects/WaterMesh.h"
+#include "io/MeshLibrary.h"
+#include "io/ResourceLibraries.h"
 #include "rend/Device.h"
 #include "rend/Framebuffer.h"
 #include "rend/PrimitiveType.h"
@@ -138,4 +140,15 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     EXPECT_EQ(wrong, 0);
 
     EXPECT_EQ(log.text(), "");
+}
+
+// Whichever water part is built first makes the shared sea; the others find it.
+TEST_F(WaterMeshTest, TheSharedSeaIsMadeOnceAndFoundByName)
+{
+    ResourceLibraries::initiate();
+    RefPtr<Mesh> first = radialWaterMesh();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(MeshLibrary::instance().find("RadialWaterMesh").get(), first.get());
+    EXPECT_EQ(radialWaterMesh().get(), first.get());
+    ResourceLibraries::terminate();
 }
