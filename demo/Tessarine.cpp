@@ -198,6 +198,8 @@ void Tessarine::startClock()
 void Tessarine::onTerminate()
 {
     Log::instance().beginSection("terminate");
+    if (m_statistics.frames() > 0)
+        Log::instance().writeLine("Frame statistics: " + m_statistics.describe());
     std::string trailer;
     if (m_encoder) {
         if (!m_encoder->finish())
@@ -236,6 +238,7 @@ bool Tessarine::onFrame()
     }
     const float beat = m_clock->currentBeat();
     m_clock->update();
+    m_statistics.beginFrame();
     m_device->resetDevice();
     m_device->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_device->setClearDepth(1.0);
@@ -244,6 +247,7 @@ bool Tessarine::onFrame()
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
+    m_statistics.endFrame(m_device->getFrameCounters());
     if (m_stills) {
         const std::string path = m_options.frameBeat
                                      ? m_options.output

@@ -2,6 +2,7 @@
 
 #include "BeatListSource.h"
 #include "BeatSource.h"
+#include "FrameStatistics.h"
 #include "ProgressLine.h"
 #include "Song.h"
 #include "SoundDevice.h"
@@ -73,6 +74,7 @@ protected:
     std::unique_ptr<ProgressLine> m_progress;
     std::unique_ptr<VideoEncoder> m_encoder;
     std::vector<uint8_t> m_pixels;
+    FrameStatistics m_statistics;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;
     bool m_ended = false;
