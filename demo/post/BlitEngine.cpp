@@ -318,16 +318,44 @@ void BlitEngine::setRadialBlurColor(const std::array<float, 4>& color)
 
 void BlitEngine::apply(RefPtr<Device>& device, int width, int height)
 {
+    runEffects(device);
+    composite(device, width, height);
+}
+
+void BlitEngine::composite(RefPtr<Device>& device, int width, int height)
+{
     ASSERT(device != 0);
     ASSERT(width > 0 && height > 0);
     ASSERT(m_vbo != 0);
-    runEffects(device);
     device->setBackbuffer(width, height);
     // Set even when the window was already the target: the drawable may differ from the
     // size the targets were made for.
     device->setViewport(0, 0, width, height);
     device->setScissor(0, 0, width, height);
-    drawComposite(device);
+
+    const int index = getBlitProgramIndex();
+    const RefPtr<Program>& program = m_programs[index];
+    ASSERT(program != 0);
+    ASSERT(m_samplerSets[index] != 0);
+    MultiPassEngine::setScreenStates(device, BlendState());
+    device->setProgram(program);
+    program->setUniform1f("lut_fade", m_settings.lutFade);
+    program->setUniform3f("distortParams", m_settings.distortParams[0], m_settings.distortParams[1],
+                          m_settings.distortParams[2]);
+    program->setUniform2fv("gammaParams", m_settings.gammaParams.data());
+    const float s = m_settings.noiseTime * m_settings.noiseSpeed;
+    const Perlin& noise = Perlin::instance();
+    program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount);
+    // The grain picture is drawn one texel per pixel: its own texel size, not the window's.
+    program->setUniform2f("invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
+    if (m_settings.effects[CompositeRecord::EFFECT_DOF]) {
+        program->setUniform4fv("CameraRange", m_cameraRange.data());
+        std::array<float, 4> dof = m_settings.dofParams;
+        dof[3] = dof[2] - dof[1];
+        program->setUniform4fv("DOFParams", dof.data());
+    }
+    device->setSamplerSet(m_samplerSets[index]);
+    MultiPassEngine::drawQuad(device, m_vbo);
 }
 
 void BlitEngine::runEngine(RefPtr<Device>& device, Slot slot, int passes)
@@ -358,31 +386,4 @@ void BlitEngine::runEffects(RefPtr<Device>& device)
         static_cast<SSAOEngine&>(*m_slots[SLOT_SSAO].engine).setCameraRange(m_cameraRange[0], m_cameraRange[1]);
         runEngine(device, SLOT_SSAO, 1);
     }
-}
-
-void BlitEngine::drawComposite(RefPtr<Device>& device)
-{
-    const int index = getBlitProgramIndex();
-    const RefPtr<Program>& program = m_programs[index];
-    ASSERT(program != 0);
-    ASSERT(m_samplerSets[index] != 0);
-    MultiPassEngine::setScreenStates(device, BlendState());
-    device->setProgram(program);
-    program->setUniform1f("lut_fade", m_settings.lutFade);
-    program->setUniform3f("distortParams", m_settings.distortParams[0], m_settings.distortParams[1],
-                          m_settings.distortParams[2]);
-    program->setUniform2fv("gammaParams", m_settings.gammaParams.data());
-    const float s = m_settings.noiseTime * m_settings.noiseSpeed;
-    const Perlin& noise = Perlin::instance();
-    program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount);
-    // The grain picture is drawn one texel per pixel: its own texel size, not the window's.
-    program->setUniform2f("invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
-    if (m_settings.effects[CompositeRecord::EFFECT_DOF]) {
-        program->setUniform4fv("CameraRange", m_cameraRange.data());
-        std::array<float, 4> dof = m_settings.dofParams;
-        dof[3] = dof[2] - dof[1];
-        program->setUniform4fv("DOFParams", dof.data());
-    }
-    device->setSamplerSet(m_samplerSets[index]);
-    MultiPassEngine::drawQuad(device, m_vbo);
 }

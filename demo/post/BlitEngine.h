@@ -54,6 +54,9 @@ public:
     // Runs the effects that are on, then draws the composite into the window's back
     // buffer, width x height being the drawable's real size.
     void apply(RefPtr<Device>& device, int width, int height);
+    // The two halves of apply, for measuring them apart.
+    void runEffects(RefPtr<Device>& device);
+    void composite(RefPtr<Device>& device, int width, int height);
 
     void setEffect(int effect, bool on);
     bool getEffect(int effect) const;
@@ -95,9 +98,7 @@ private:
 
     bool initiateComposite(const std::string& lutName);
     bool initiateEngines();
-    void runEffects(RefPtr<Device>& device);
     void runEngine(RefPtr<Device>& device, Slot slot, int passes);
-    void drawComposite(RefPtr<Device>& device);
     // Hands the engines their blocks of the settings.
     void updateEngines();
 

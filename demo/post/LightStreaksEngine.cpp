@@ -46,7 +46,7 @@ void LightStreaksEngine::drawStreaks(RefPtr<Device>& device, const RefPtr<Sample
     program->setUniform2fv("Direction", m_directionB.data());
     program->setUniform4fv("Weights", m_weightsB.data());
     program->setUniform1f("B", spacing);
-    program->setUniform4fv("color", kPlain);
+    program->setUniform4fv("color", color);
     drawQuad(device);
 }
 
@@ -69,6 +69,8 @@ void LightStreaksEngine::apply(RefPtr<Device>& device, const SamplerSets& sample
     float spacing = 1.0f;
     size_t first = 0;
     for (int pair = 0; pair < pairs; ++pair) {
+        // Both directions of the first pass read the scene, so both weigh it; later
+        // draws read streaks that are weighed already.
         device->setFramebuffer(m_temp);
         drawStreaks(device, samplerSets[first], tempStep, spacing, color);
         color = kPlain;

@@ -8,8 +8,9 @@
 
 // Star-shaped streaks from the bright parts: every pass draws a four-tap directional
 // blur along direction A, then adds one along direction B, with the tap spacing growing
-// by two texels a pass. Passes go in pairs (temporary, then destination), so an odd
-// count runs one more.
+// by two texels a pass. The colour weighs what the first pass reads from the scene
+// (threshold in rgb, gain in alpha). Passes go in pairs (temporary, then destination),
+// so an odd count runs one more.
 class LightStreaksEngine : public MultiPassEngine
 {
 public:
