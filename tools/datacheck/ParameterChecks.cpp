@@ -111,6 +111,10 @@ void checkParameterFiles(const std::string& dataDir, Report& report)
                            CompositeRecord::EFFECT_RADIAL_BLUR})
             if (composite.effects[effect] && composite.passes[effect] < 1)
                 report.problem(name, "effect " + std::to_string(effect) + " is on with no passes");
+        if (const int bad = composite.badPassCount(); bad >= 0)
+            report.problem(name, "pass count of effect " + std::to_string(bad) + " lies outside " +
+                                     std::to_string(CompositeRecord::MIN_PASSES) + " to " +
+                                     std::to_string(CompositeRecord::MAX_PASSES) + ": the show refuses it");
         if (!water.valid())
             report.problem(name, "water directions must be 0 to 7");
         for (const EnvelopeRule& rule : part.rules) {
