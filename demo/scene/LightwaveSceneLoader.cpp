@@ -217,7 +217,11 @@ bool isVersionLine(const std::string& line, int32_t& version)
 {
     TextFields fields(line);
     std::string_view field, extra;
-    return fields.next(field) && parseInt(field, version) && !fields.next(extra);
+    int32_t number = 0;
+    if (!fields.next(field) || !parseInt(field, number) || fields.next(extra))
+        return false;
+    version = number;
+    return true;
 }
 
 } // namespace

@@ -181,6 +181,8 @@ TEST(LightwaveOlderScene, WhatCannotBeReadWhollyIsRefusedWithOneLine)
     const Case cases[] = {
         {"version 6", "LWSC\n6\nLoadObject a.lwo\n", "test.lws:2: scene format version 6 is not read (versions 1 to 5 are)"},
         {"version 0", "LWSC\n0\n", "test.lws:2: scene format version 0 is not read"},
+        // Not a version line, so read as the current form, where "Channel" needs its block.
+        {"number with more", "LWSC\n1 x\nAddCamera\nChannel 0\n", "test.lws:4: the data ends where an envelope"},
         {"twelve channels", start + "  12\n  1\n" + key, "test.lws:5: the motion block opened at line 4 has 12 channels"},
         {"no keys", start + "  9\n  0\n", "has 0 keys; it needs one at least"},
         {"key count missing", start + "  9\nEndBehavior 1\n", "test.lws:6: the motion block opened at line 4 needs its key count"},
