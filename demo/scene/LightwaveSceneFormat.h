@@ -71,6 +71,8 @@ inline constexpr SceneKeyword kSceneKeywords[] = {
 };
 
 // Several names may stand for one key: the older files wrote some lines under other names.
+// "AddCamera" and "LightFalloffType" are no lines of theirs, but an object name holding them
+// must read as it would in a newer file, or the item could not be written back.
 inline constexpr SceneKeyword kOlderSceneKeywords[] = {
     {SceneKey::AddNullObject, "AddNullObject "},
     {SceneKey::AddLight, "AddLight"},
@@ -79,11 +81,13 @@ inline constexpr SceneKeyword kOlderSceneKeywords[] = {
     {SceneKey::LightIntensity, "LgtIntensity"},
     {SceneKey::LightIntensity, "LightIntensity"},
     {SceneKey::LightType, "LightType"},
+    {SceneKey::LightFalloffType, "LightFalloffType"},
     {SceneKey::LightRange, "LightRange"},
     {SceneKey::LightConeAngle, "ConeAngle"},
     {SceneKey::LightEdgeAngle, "EdgeAngle"},
     {SceneKey::BoneMotion, "BoneMotion"},
     {SceneKey::AddBone, "AddBone"},
+    {SceneKey::AddCamera, "AddCamera"},
     {SceneKey::LoadObject, "LoadObject "},
     {SceneKey::ItemMotion, "ObjectMotion"},
     {SceneKey::ItemMotion, "LightMotion"},
@@ -144,6 +148,7 @@ inline const SceneField kOlderSceneFields[] = {
     {SceneKey::LightColor, SceneValue::Color255, nullptr, nullptr, &LightwaveItem::lightColor},
     {SceneKey::LightIntensity, SceneValue::Float, nullptr, &LightwaveItem::lightIntensity},
     {SceneKey::LightType, SceneValue::Int, &LightwaveItem::lightType},
+    {SceneKey::LightFalloffType, SceneValue::Int, &LightwaveItem::lightFalloffType},
     {SceneKey::LightRange, SceneValue::Float, nullptr, &LightwaveItem::lightRange},
     {SceneKey::LightConeAngle, SceneValue::Degrees, nullptr, &LightwaveItem::lightConeAngle},
     {SceneKey::LightEdgeAngle, SceneValue::Degrees, nullptr, &LightwaveItem::lightEdgeAngle},

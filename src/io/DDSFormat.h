@@ -103,7 +103,7 @@ struct DXGIFormat
     Compression compression;
 };
 
-constexpr std::array<DXGIFormat, 31> DXGI_FORMATS = {{
+inline constexpr DXGIFormat DXGI_FORMATS[] = {
     {2, "R32G32B32A32_FLOAT", false, {}},
     {10, "R16G16B16A16_FLOAT", false, {}},
     {24, "R10G10B10A2_UNORM", false, {}},
@@ -135,7 +135,7 @@ constexpr std::array<DXGIFormat, 31> DXGI_FORMATS = {{
     {98, "BC7_UNORM", false, {}},
     {99, "BC7_UNORM_SRGB", false, {}},
     {115, "B4G4R4A4_UNORM", false, {}},
-}};
+};
 
 // The format with this code, or null for one the table does not name.
 const DXGIFormat* findDXGIFormat(uint32_t code);

@@ -4,6 +4,7 @@
 #include "math/TextFields.h"
 #include "scene/LightwaveSceneFormat.h"
 #include "scene/LightwaveSceneLoader.h"
+#include "scene/LightwaveSceneWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -233,4 +234,41 @@ TEST(LightwaveOlderScene, NewerVersionsKeepTheirOwnReading)
         ASSERT_EQ(1u, loader.m_items.size()) << version;
         EXPECT_EQ(2.f, loader.m_items[0].channels[0]->evaluate(0.f)) << version;
     }
+}
+
+TEST(LightwaveOlderScene, ItemsWriteBackInTheNewerFormToTheSameItems)
+{
+    // The last object's name holds a keyword of newer files; it reads as it would there.
+    LightwaveSceneLoader older;
+    ASSERT_TRUE(readScene(older, olderCrateScene() + "ParentObject 1\nAddLight\nLightColor 255 51 0\nConeAngle 30\n"
+                                                     "CameraMotion\n  6\n  1\n  0 0 -5 0 0 0\n  0 0 0 0 0\nTargetObject 1\n"
+                                                     "LoadObject Objects/Rig AddCamera.lwo\n"));
+    std::stringstream written;
+    ASSERT_TRUE(LightwaveSceneWriter::write(written, older.m_items, older.m_tempo));
+    LightwaveSceneLoader newer;
+    ASSERT_TRUE(newer.read(written, "written.lws"));
+    ASSERT_EQ(older.m_items.size(), newer.m_items.size());
+    for (size_t i = 0; i < older.m_items.size(); ++i) {
+        const LightwaveItem& a = older.m_items[i];
+        const LightwaveItem& b = newer.m_items[i];
+        EXPECT_EQ(a.kind, b.kind) << i;
+        EXPECT_EQ(a.name, b.name) << i;
+        EXPECT_EQ(a.parent, b.parent) << i;
+        EXPECT_EQ(a.target, b.target) << i;
+        EXPECT_EQ(a.channelCount, b.channelCount) << i;
+        EXPECT_EQ(a.pivot, b.pivot) << i;
+        EXPECT_EQ(a.lightColor, b.lightColor) << i;
+        EXPECT_EQ(a.lightConeAngle, b.lightConeAngle) << i;
+        for (int k = 0; k < 9; ++k) {
+            ASSERT_EQ(bool(a.channels[k]), bool(b.channels[k])) << i << " channel " << k;
+            if (!a.channels[k])
+                continue;
+            EXPECT_EQ(a.channels[k]->getPostBehavior(), b.channels[k]->getPostBehavior()) << i << " channel " << k;
+            ASSERT_EQ(a.channels[k]->getKeyCount(), b.channels[k]->getKeyCount()) << i << " channel " << k;
+            for (int n = 0; n < a.channels[k]->getKeyCount(); ++n)
+                EXPECT_TRUE(a.channels[k]->getKey(n) == b.channels[k]->getKey(n)) << i << " channel " << k << " key " << n;
+        }
+    }
+    ASSERT_EQ(4u, older.m_items.size());
+    EXPECT_EQ(LightwaveItem::KIND_CAMERA, older.m_items[3].kind);
 }
