@@ -286,9 +286,11 @@ void beagle(MeshBuilder& b)
 void head(MeshBuilder& b)
 {
     b.beginBin();
-    b.addRock(3, [](V3 d) { return -0.1f * d.y * d.y + 0.05f * d.z; }, T::scale({2.2f, 2.6f, 2.4f}));
-    b.addBox({1.6f, 0.35f, 0.3f}, T::translate({0, 0.3f, 2.2f}));
-    b.addCylinder(0.12f, 0.05f, 0, 1.6f, 8, T::translate({1.2f, 2.0f, 0}));
+    // Monumental: the centre of the closing part's ring of islands, five units across.
+    const T size = T::scale({1.9f, 1.9f, 1.9f});
+    b.addRock(3, [](V3 d) { return -0.1f * d.y * d.y + 0.05f * d.z; }, size * T::scale({2.2f, 2.6f, 2.4f}));
+    b.addBox({1.6f, 0.35f, 0.3f}, size * T::translate({0, 0.3f, 2.2f}));
+    b.addCylinder(0.12f, 0.05f, 0, 1.6f, 8, size * T::translate({1.2f, 2.0f, 0}));
 }
 
 void cuboidLines(MeshBuilder& b)

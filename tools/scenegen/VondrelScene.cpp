@@ -77,7 +77,7 @@ std::vector<LightwaveItem> vondrel()
     });
     items.push_back(beagle);
     LightwaveItem orbitItem = nullObject("BeagleOrbit");
-    bake(orbitItem, 656, 720, 4, [](float b) { return Pose{Vec3(), Vec3((b - 656) * 0.045f, 0, 0), Vec3(1, 1, 1)}; });
+    bake(orbitItem, 656, 720, 4, [](float b) { return Pose{Vec3(), Vec3(kPi + (b - 656) * 0.045f, 0, 0), Vec3(1, 1, 1)}; });
     items.push_back(orbitItem);
 
     const Vec3 head(0, 6, 0);
