@@ -8,8 +8,8 @@
 #include "post/SSAOEngine.h"
 
 #include "RecordIO.h"
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"

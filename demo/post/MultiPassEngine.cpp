@@ -1,6 +1,6 @@
 #include "post/MultiPassEngine.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexSemantic.h"
 

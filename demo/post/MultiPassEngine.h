@@ -4,8 +4,8 @@
 
 #include "rend/Device.h"
 #include "rend/Framebuffer.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/RenderStates.h"
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"

@@ -1,6 +1,6 @@
 #include "post/SSAOEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void SSAOEngine::readSettings(const CompositeRecord& record)
 {
