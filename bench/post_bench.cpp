@@ -212,7 +212,8 @@ private:
             const std::vector<uint8_t>& pixels;
             int32_t wrap;
         };
-        for (const Picture& p : {Picture{"noise.png", 256, 256, noise, REPEAT}, Picture{"color_map5.png", 256, 16, lut, CLAMP_TO_EDGE}}) {
+        for (const Picture& p :
+             {Picture{"noise.png", 256, 256, noise, REPEAT}, Picture{"color_map5.png", 256, 16, lut, CLAMP_TO_EDGE}}) {
             RefPtr<Texture2D> texture = new Texture2D();
             texture->create(p.width, p.height, PF_RGBA8);
             texture->bind();
@@ -286,7 +287,9 @@ BENCHMARK(BM_Effect)
                    {0, 1}})
     ->ArgsProduct({{CompositeRecord::EFFECT_LIGHT_STREAKS}, {2, 4}, {0, 1}})
     ->ArgsProduct({{CompositeRecord::EFFECT_MOTION_BLUR, CompositeRecord::EFFECT_SSAO}, {1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // The composite draw alone, for each variant: args (variant, size index).
 void BM_Composite(benchmark::State& state)
@@ -307,7 +310,12 @@ void BM_Composite(benchmark::State& state)
     }
     state.counters["fetch_per_px"] = compositeFetches(variant);
 }
-BENCHMARK(BM_Composite)->ArgNames({"variant", "size"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+BENCHMARK(BM_Composite)
+    ->ArgNames({"variant", "size"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // A part's whole chain with the settings of its built parameter file: args (part, size index).
 void BM_PartChain(benchmark::State& state)
@@ -332,7 +340,12 @@ void BM_PartChain(benchmark::State& state)
     state.counters["variant"] = g_rig.blit().getBlitProgramIndex();
     g_rig.useSettings(benchSettings());
 }
-BENCHMARK(BM_PartChain)->ArgNames({"part", "size"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", fastest);
+BENCHMARK(BM_PartChain)
+    ->ArgNames({"part", "size"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Rows top first for the picture files.
 bool writePicture(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomFirst)
