@@ -66,5 +66,5 @@ protected:
     RefPtr<VertexBuffer> m_quad;
 
 private:
-    static RefPtr<VertexBuffer> s_quad;
+    static VertexBuffer* s_quad;
 };
