@@ -1,6 +1,6 @@
 #include "parts/TechIsland.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/TextureLibrary.h"
 #include "rend/SampleSetBuilder.h"
 #include "scenegraph/NodeConnector.h"

@@ -6,7 +6,7 @@
 #include "parts/TechIsland.h"
 #include "parts/VondrelSceneShape.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
 #include "effects/WaterMesh.h"
 #include "io/FramebufferLibrary.h"

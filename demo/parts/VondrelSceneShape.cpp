@@ -1,6 +1,6 @@
 #include "parts/VondrelSceneShape.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 namespace {
 
