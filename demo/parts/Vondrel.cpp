@@ -427,12 +427,15 @@ void Vondrel::onUpdate(float beat)
     m_camera = m_mainCamera;
     static_cast<Camera*>(m_camera.get())->setFieldOfView(m_cameraFov->evaluate(beat));
 
+    m_water->setupUniformBlock(m_waterBuffer, 0.75f * beat);
+    ForwardScene::onUpdate(offset + beat);
+
+    // The eye is where the camera stands now: its position from the frame before belongs to
+    // another camera after a cut, and to none at all in the part's first frame, and the sea
+    // would light its glitter for that wrong eye.
     m_atmosphere->setTimeOfDay(m_timeOfDay->evaluate(beat));
     m_atmosphere->setEyePosition(m_camera->getWorldPosition());
     m_atmosphere->setupUniformBlock(m_atmosphereBuffer);
-    m_water->setupUniformBlock(m_waterBuffer, 0.75f * beat);
-
-    ForwardScene::onUpdate(offset + beat);
 
     const float phase = m_creditsPhase->evaluate(beat);
     for (Particle& credit : m_credits->m_particles) {

@@ -4,6 +4,7 @@
 #include "parts/Vondrel.h"
 #include "parts/VondrelSceneShape.h"
 
+#include "io/PNGDecoder.h"
 #include "scenegraph/Camera.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
@@ -212,4 +213,32 @@ TEST(VondrelShow, AShortSceneFileStopsTheStartUpNamingTheFile)
                                "cameras need 21"),
               std::string::npos)
         << scene.log();
+}
+
+TEST(VondrelShow, AFrameAfterACutIsLitForItsOwnCamera)
+{
+    // Beat 672 cuts from the first camera to the second. Alone, the frame at 672 is the part's
+    // first; after 671 it follows another camera's frame: both must light the sky and the sea
+    // for the camera that sees them.
+    TempDir dir;
+    linkDataTree(dir.path());
+    ProgramRunner alone, after;
+    ASSERT_TRUE(alone.start({"--headless", "--size", "160x90", "--frames", "672", "--output", "alone"}, dir.path()));
+    ASSERT_EQ(alone.wait(120), 0) << alone.standardError();
+    ASSERT_TRUE(after.start({"--headless", "--size", "160x90", "--frames", "671,672", "--output", "after"}, dir.path()));
+    ASSERT_EQ(after.wait(120), 0) << after.standardError();
+    auto pixels = [](const std::string& path) {
+        const std::string png = readTextFile(path);
+        DecodedImage image;
+        EXPECT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image)) << path;
+        return image.pixels;
+    };
+    const std::vector<uint8_t> a = pixels(dir.file("alone/672.png")), b = pixels(dir.file("after/672.png"));
+    ASSERT_EQ(a.size(), 160u * 90u * 3u);
+    ASSERT_EQ(a.size(), b.size());
+    // The sky dome follows the camera a frame late by design: a trace of difference remains.
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size(); i += 3)
+        differing += std::abs(a[i] - b[i]) > 16 || std::abs(a[i + 1] - b[i + 1]) > 16 || std::abs(a[i + 2] - b[i + 2]) > 16;
+    EXPECT_LT(differing, a.size() / 3 / 200) << differing << " pixels differ by more than 16";
 }
