@@ -1,0 +1,182 @@
+#include "effects/CubeGrid.h"
+
+#include "app/Log.h"
+#include "effects/MarchingCubesTables.h"
+#include "rend/VertexSemantic.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool isFinite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Below this share of the radius the normal term d·radius/r² would blow up (and at the centre
+// divide by zero); the field's fading would then carry the NaN for ever.
+constexpr float kNormalCutoffSquared = 1e-10f;
+
+} // namespace
+
+bool CubeGrid::create(float size)
+{
+    if (!(size > 0.f) || !std::isfinite(size)) {
+        Log::instance().writeFormatted("CubeGrid::create: size %g is not a positive finite number", double(size));
+        return false;
+    }
+    m_size = size;
+    const int n = m_cells;
+    m_pointCount = POINTS_PER_AXIS * POINTS_PER_AXIS * POINTS_PER_AXIS;
+    m_points.assign(size_t(m_pointCount), GridPoint());
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j)
+            for (int k = 0; k <= n; ++k)
+                m_points[size_t(pointIndex(i, j, k))].position =
+                    Vec3(float(i) * size / float(n) - size / 2.f, float(j) * size / float(n) - size / 2.f,
+                         float(k) * size / float(n) - size / 2.f);
+
+    m_cellCount = n * n * n;
+    m_cellCorners.assign(size_t(m_cellCount) * 8, nullptr);
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y)
+            for (int z = 0; z < n; ++z) {
+                GridPoint** corners = &m_cellCorners[size_t(z + n * (y + n * x)) * 8];
+                for (int c = 0; c < 8; ++c) {
+                    const int* o = MarchingCubesTables::kCornerOffset[c];
+                    corners[c] = &m_points[size_t(pointIndex(x + o[0], y + o[1], z + o[2]))];
+                }
+            }
+
+    m_triangleCount = 0;
+    m_vertexCount = 0;
+    m_vertexCapacity = VERTEX_CAPACITY;
+    m_vertexBuffer = new VertexBuffer;
+    m_vertexBuffer->setStride(VERTEX_STRIDE);
+    m_vertexBuffer->addAttribute(VS_POSITION, 0, 3);
+    m_vertexBuffer->addAttribute(VS_NORMAL, 3 * sizeof(float), 3);
+    if (!m_vertexBuffer->create()) {
+        Log::instance().writeLine("CubeGrid::create: the vertex buffer cannot be made");
+        return false;
+    }
+    m_vertexBuffer->bind();
+    m_vertexBuffer->bufferData(BufferObject::USAGE_STREAM_DRAW, GLsizeiptr(m_vertexCapacity) * VERTEX_STRIDE,
+                               nullptr);
+    m_vertexBuffer->unbind();
+    return true;
+}
+
+bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
+{
+    if (!isFinite(center) || !std::isfinite(strength) || !std::isfinite(radius)) {
+        Log::instance().writeLine("CubeGrid::addBall: a ball with a coordinate that is not finite is left out");
+        return false;
+    }
+    const int n = m_cells;
+    const float g = float(n) / m_size;
+    const float h = float(n / 2);
+    // The index box in floats first: a ball far outside must not overflow the conversion.
+    int lower[3], upper[3];
+    for (int a = 0; a < 3; ++a) {
+        const float lo = std::floor((center[a] - radius) * g + h);
+        const float hi = std::ceil((center[a] + radius) * g + h) + 1.f;
+        if (lo > float(n) || hi < 1.f)
+            return true;
+        lower[a] = lo < 0.f ? 0 : int(lo);
+        upper[a] = hi > float(n + 1) ? n + 1 : int(hi);
+    }
+    const float radius2 = radius * radius;
+    for (int i = lower[0]; i < upper[0]; ++i)
+        for (int j = lower[1]; j < upper[1]; ++j)
+            for (int k = lower[2]; k < upper[2]; ++k) {
+                GridPoint& p = m_points[size_t(pointIndex(i, j, k))];
+                const Vec3 d = p.position - center;
+                const float r2 = dot(d, d);
+                if (r2 > radius2)
+                    continue;
+                const float r = std::sqrt(r2);
+                if (r < radius / 3.f) {
+                    p.value += strength * (1.f - 3.f * r2 / radius2);
+                } else if (r < radius) {
+                    const float t = 1.f - r / radius;
+                    p.value += 1.5f * strength * t * t;
+                } else {
+                    continue;
+                }
+                if (r2 > kNormalCutoffSquared * radius2)
+                    p.normal += d * (radius / r2);
+            }
+    return true;
+}
+
+void CubeGrid::scaleField(float factor)
+{
+    for (GridPoint& p : m_points) {
+        p.value *= factor;
+        p.normal *= factor;
+    }
+}
+
+bool CubeGrid::polygonize(float isoLevel)
+{
+    // Whatever happens below, a stale count is never drawn.
+    m_vertexCount = 0;
+    m_triangleCount = 0;
+    m_uploadedBytes = 0;
+    if (!m_vertexBuffer)
+        return false;
+    m_vertexBuffer->bind();
+    float* out = static_cast<float*>(m_vertexBuffer->map());
+    if (!out) {
+        m_vertexBuffer->unbind();
+        Log::instance().writeLine("CubeGrid::polygonize: the vertex buffer cannot be mapped");
+        return false;
+    }
+    m_uploadedBytes = long(m_vertexCapacity) * VERTEX_STRIDE;
+    int vertexCount = 0;
+    int triangleCount = 0;
+    Vec3 positions[MarchingCubesTables::EDGES];
+    Vec3 normals[MarchingCubesTables::EDGES];
+    for (int cell = 0; cell < m_cellCount; ++cell) {
+        GridPoint* const* corners = &m_cellCorners[size_t(cell) * 8];
+        int cubeIndex = 0;
+        for (int c = 0; c < 8; ++c)
+            if (corners[c]->value < isoLevel)
+                cubeIndex |= 1 << c;
+        const int mask = kMarchingCubes.edgeMask[cubeIndex];
+        if (mask == 0)
+            continue;
+        for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
+            if (!(mask & (1 << e)))
+                continue;
+            const GridPoint& a = *corners[MarchingCubesTables::kEdgeCorners[e][0]];
+            const GridPoint& b = *corners[MarchingCubesTables::kEdgeCorners[e][1]];
+            const float mu = (isoLevel - a.value) / (b.value - a.value);
+            positions[e] = a.position + (b.position - a.position) * mu;
+            normals[e] = a.normal + (b.normal - a.normal) * mu;
+        }
+        const int8_t* row = kMarchingCubes.triangles[cubeIndex];
+        for (int t = 0; row[t] >= 0; t += 3) {
+            if (vertexCount + 3 >= m_vertexCapacity)
+                break;
+            const int order[3] = {row[t], row[t + 2], row[t + 1]};
+            for (int e : order) {
+                std::memcpy(out, &positions[e], sizeof(Vec3));
+                std::memcpy(out + 3, &normals[e], sizeof(Vec3));
+                out += 6;
+            }
+            vertexCount += 3;
+            ++triangleCount;
+        }
+    }
+    const bool intact = m_vertexBuffer->unmap();
+    m_vertexBuffer->unbind();
+    if (!intact) {
+        Log::instance().writeLine("CubeGrid::polygonize: the vertex buffer lost its contents while mapped");
+        return false;
+    }
+    m_vertexCount = vertexCount;
+    m_triangleCount = triangleCount;
+    return true;
+}

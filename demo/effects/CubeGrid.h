@@ -1,0 +1,72 @@
+#pragma once
+
+#include "math/Vec3.h"
+#include "rend/Object.h"
+#include "rend/RefPtr.h"
+#include "rend/VertexBuffer.h"
+
+#include <cstdint>
+#include <vector>
+
+// An iso-surface (metaball) generator: a cube of CELLS³ cells accumulates a scalar field and
+// a normal field from soft spheres, and marching cubes turns the field into triangles in a
+// vertex buffer of position and normal (not normalised), rewritten by every polygonize.
+class CubeGrid : public Object
+{
+public:
+    static constexpr int CELLS = 48;
+    static constexpr int POINTS_PER_AXIS = CELLS + 1;
+    static constexpr int VERTEX_CAPACITY = 0x20000;
+    static constexpr int VERTEX_STRIDE = 6 * sizeof(float);
+
+    struct GridPoint
+    {
+        Vec3 position;
+        Vec3 normal;
+        float value = 0.f;
+    };
+
+    CubeGrid() = default;
+
+    // The grid spans [-size/2, size/2] on each axis. False, with one log line, for a size that
+    // is not a positive finite number or when the buffer cannot be made.
+    bool create(float size);
+    // Adds one soft sphere; points farther than `radius` from `center` are untouched. False,
+    // with one log line, for input that is not finite.
+    bool addBall(const Vec3& center, float strength, float radius);
+    // Rewrites the vertex buffer with the surface at `isoLevel`. A full buffer truncates the
+    // surface. False, with one log line and nothing to draw, when the buffer cannot be written.
+    bool polygonize(float isoLevel);
+    // Multiplies every value and normal: the owner fades the field instead of clearing it.
+    void scaleField(float factor);
+
+    static constexpr int pointIndex(int i, int j, int k) { return k + POINTS_PER_AXIS * (j + POINTS_PER_AXIS * i); }
+    int getPointCount() const { return m_pointCount; }
+    // The field, for owners that write it themselves.
+    float& value(int index) { return m_points[size_t(index)].value; }
+    float value(int index) const { return m_points[size_t(index)].value; }
+    Vec3& normal(int index) { return m_points[size_t(index)].normal; }
+    const Vec3& normal(int index) const { return m_points[size_t(index)].normal; }
+    const Vec3& getPointPosition(int index) const { return m_points[size_t(index)].position; }
+
+    float getSize() const { return m_size; }
+    const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }
+    int getTriangleCount() const { return m_triangleCount; }
+    int getVertexCount() const { return m_vertexCount; }
+    int getVertexCapacity() const { return m_vertexCapacity; }
+    // Bytes of the vertex buffer the last polygonize mapped for writing.
+    long getUploadedBytes() const { return m_uploadedBytes; }
+
+private:
+    RefPtr<VertexBuffer> m_vertexBuffer;
+    int m_cells = CELLS;
+    float m_size = 0.f;
+    int m_pointCount = 0;
+    std::vector<GridPoint> m_points;
+    int m_cellCount = 0;
+    std::vector<GridPoint*> m_cellCorners;
+    int m_triangleCount = 0;
+    int m_vertexCount = 0;
+    int m_vertexCapacity = VERTEX_CAPACITY;
+    long m_uploadedBytes = 0;
+};
