@@ -4,6 +4,7 @@
 #include "effects/MarchingCubesTables.h"
 #include "rend/VertexSemantic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,6 +50,8 @@ bool CubeGrid::create(float size)
                 }
             }
 
+    m_columnLow.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
+    m_columnHigh.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
     m_triangleCount = 0;
     m_vertexCount = 0;
     m_vertexCapacity = VERTEX_CAPACITY;
@@ -134,42 +137,67 @@ bool CubeGrid::polygonize(float isoLevel)
         return false;
     }
     m_uploadedBytes = long(m_vertexCapacity) * VERTEX_STRIDE;
+    // Where each column of points along z reaches the level: a cell whose four columns stay
+    // below it everywhere along its z span has no surface and is never looked at.
+    const int n = m_cells;
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            int low = n + 1, high = -1;
+            const GridPoint* column = &m_points[size_t(pointIndex(i, j, 0))];
+            for (int k = 0; k <= n; ++k)
+                if (!(column[k].value < isoLevel)) {
+                    low = std::min(low, k);
+                    high = k;
+                }
+            m_columnLow[size_t(i * POINTS_PER_AXIS + j)] = low;
+            m_columnHigh[size_t(i * POINTS_PER_AXIS + j)] = high;
+        }
     int vertexCount = 0;
     int triangleCount = 0;
     Vec3 positions[MarchingCubesTables::EDGES];
     Vec3 normals[MarchingCubesTables::EDGES];
-    for (int cell = 0; cell < m_cellCount; ++cell) {
-        GridPoint* const* corners = &m_cellCorners[size_t(cell) * 8];
-        int cubeIndex = 0;
-        for (int c = 0; c < 8; ++c)
-            if (corners[c]->value < isoLevel)
-                cubeIndex |= 1 << c;
-        const int mask = kMarchingCubes.edgeMask[cubeIndex];
-        if (mask == 0)
-            continue;
-        for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
-            if (!(mask & (1 << e)))
-                continue;
-            const GridPoint& a = *corners[MarchingCubesTables::kEdgeCorners[e][0]];
-            const GridPoint& b = *corners[MarchingCubesTables::kEdgeCorners[e][1]];
-            const float mu = (isoLevel - a.value) / (b.value - a.value);
-            positions[e] = a.position + (b.position - a.position) * mu;
-            normals[e] = a.normal + (b.normal - a.normal) * mu;
-        }
-        const int8_t* row = kMarchingCubes.triangles[cubeIndex];
-        for (int t = 0; row[t] >= 0; t += 3) {
-            if (vertexCount + 3 >= m_vertexCapacity)
-                break;
-            const int order[3] = {row[t], row[t + 2], row[t + 1]};
-            for (int e : order) {
-                std::memcpy(out, &positions[e], sizeof(Vec3));
-                std::memcpy(out + 3, &normals[e], sizeof(Vec3));
-                out += 6;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const int c00 = x * POINTS_PER_AXIS + y, c01 = c00 + 1;
+            const int c10 = c00 + POINTS_PER_AXIS, c11 = c10 + 1;
+            const int low = std::min(std::min(m_columnLow[size_t(c00)], m_columnLow[size_t(c01)]),
+                                     std::min(m_columnLow[size_t(c10)], m_columnLow[size_t(c11)]));
+            const int high = std::max(std::max(m_columnHigh[size_t(c00)], m_columnHigh[size_t(c01)]),
+                                      std::max(m_columnHigh[size_t(c10)], m_columnHigh[size_t(c11)]));
+            const int zFirst = std::max(low - 1, 0), zLast = std::min(high, n - 1);
+            for (int z = zFirst; z <= zLast; ++z) {
+                GridPoint* const* corners = &m_cellCorners[size_t(z + n * (y + n * x)) * 8];
+                int cubeIndex = 0;
+                for (int c = 0; c < 8; ++c)
+                    if (corners[c]->value < isoLevel)
+                        cubeIndex |= 1 << c;
+                const int mask = kMarchingCubes.edgeMask[cubeIndex];
+                if (mask == 0)
+                    continue;
+                for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
+                    if (!(mask & (1 << e)))
+                        continue;
+                    const GridPoint& a = *corners[MarchingCubesTables::kEdgeCorners[e][0]];
+                    const GridPoint& b = *corners[MarchingCubesTables::kEdgeCorners[e][1]];
+                    const float mu = (isoLevel - a.value) / (b.value - a.value);
+                    positions[e] = a.position + (b.position - a.position) * mu;
+                    normals[e] = a.normal + (b.normal - a.normal) * mu;
+                }
+                const int8_t* row = kMarchingCubes.triangles[cubeIndex];
+                for (int t = 0; row[t] >= 0; t += 3) {
+                    if (vertexCount + 3 >= m_vertexCapacity)
+                        break;
+                    const int order[3] = {row[t], row[t + 2], row[t + 1]};
+                    for (int e : order) {
+                        std::memcpy(out, &positions[e], sizeof(Vec3));
+                        std::memcpy(out + 3, &normals[e], sizeof(Vec3));
+                        out += 6;
+                    }
+                    vertexCount += 3;
+                    ++triangleCount;
+                }
             }
-            vertexCount += 3;
-            ++triangleCount;
         }
-    }
     const bool intact = m_vertexBuffer->unmap();
     m_vertexBuffer->unbind();
     if (!intact) {
