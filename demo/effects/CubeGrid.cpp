@@ -19,7 +19,27 @@ bool isFinite(const Vec3& v)
 // divide by zero); the field's fading would then carry the NaN for ever.
 constexpr float kNormalCutoffSquared = 1e-10f;
 
+// Index steps to the next point along x, y and z.
+constexpr int kAxisStride[3] = {CubeGrid::POINTS_PER_AXIS * CubeGrid::POINTS_PER_AXIS, CubeGrid::POINTS_PER_AXIS, 1};
+
+constexpr int cornerStep(int corner)
+{
+    const int* o = MarchingCubesTables::kCornerOffset[corner];
+    return o[0] * kAxisStride[0] + o[1] * kAxisStride[1] + o[2] * kAxisStride[2];
+}
+
+constexpr int kCornerStep[8] = {cornerStep(0), cornerStep(1), cornerStep(2), cornerStep(3),
+                                cornerStep(4), cornerStep(5), cornerStep(6), cornerStep(7)};
+
 } // namespace
+
+Vec3 CubeGrid::getPointPosition(int index) const
+{
+    const int i = index / kAxisStride[0];
+    const int j = index / kAxisStride[1] % POINTS_PER_AXIS;
+    const int k = index % POINTS_PER_AXIS;
+    return Vec3(m_coordinates[i], m_coordinates[j], m_coordinates[k]);
+}
 
 bool CubeGrid::create(float size)
 {
@@ -30,25 +50,11 @@ bool CubeGrid::create(float size)
     m_size = size;
     const int n = m_cells;
     m_pointCount = POINTS_PER_AXIS * POINTS_PER_AXIS * POINTS_PER_AXIS;
-    m_points.assign(size_t(m_pointCount), GridPoint());
+    m_values.assign(size_t(m_pointCount), 0.f);
+    m_normals.assign(size_t(m_pointCount), Vec3());
     for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j)
-            for (int k = 0; k <= n; ++k)
-                m_points[size_t(pointIndex(i, j, k))].position =
-                    Vec3(float(i) * size / float(n) - size / 2.f, float(j) * size / float(n) - size / 2.f,
-                         float(k) * size / float(n) - size / 2.f);
-
+        m_coordinates[i] = float(i) * size / float(n) - size / 2.f;
     m_cellCount = n * n * n;
-    m_cellCorners.assign(size_t(m_cellCount) * 8, nullptr);
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y)
-            for (int z = 0; z < n; ++z) {
-                GridPoint** corners = &m_cellCorners[size_t(z + n * (y + n * x)) * 8];
-                for (int c = 0; c < 8; ++c) {
-                    const int* o = MarchingCubesTables::kCornerOffset[c];
-                    corners[c] = &m_points[size_t(pointIndex(x + o[0], y + o[1], z + o[2]))];
-                }
-            }
 
     m_columnLow.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
     m_columnHigh.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
@@ -93,32 +99,34 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
     for (int i = lower[0]; i < upper[0]; ++i)
         for (int j = lower[1]; j < upper[1]; ++j)
             for (int k = lower[2]; k < upper[2]; ++k) {
-                GridPoint& p = m_points[size_t(pointIndex(i, j, k))];
-                const Vec3 d = p.position - center;
+                const size_t p = size_t(pointIndex(i, j, k));
+                const Vec3 d = Vec3(m_coordinates[i], m_coordinates[j], m_coordinates[k]) - center;
                 const float r2 = dot(d, d);
                 if (r2 > radius2)
                     continue;
                 const float r = std::sqrt(r2);
                 if (r < radius / 3.f) {
-                    p.value += strength * (1.f - 3.f * r2 / radius2);
+                    m_values[p] += strength * (1.f - 3.f * r2 / radius2);
                 } else if (r < radius) {
                     const float t = 1.f - r / radius;
-                    p.value += 1.5f * strength * t * t;
+                    m_values[p] += 1.5f * strength * t * t;
                 } else {
                     continue;
                 }
                 if (r2 > kNormalCutoffSquared * radius2)
-                    p.normal += d * (radius / r2);
+                    m_normals[p] += d * (radius / r2);
             }
     return true;
 }
 
 void CubeGrid::scaleField(float factor)
 {
-    for (GridPoint& p : m_points) {
-        p.value *= factor;
-        p.normal *= factor;
-    }
+    for (float& v : m_values)
+        v *= factor;
+    // The normals as one run of floats, so the sweep vectorises.
+    float* normals = &m_normals[0].x;
+    for (size_t f = 0, count = m_normals.size() * 3; f < count; ++f)
+        normals[f] *= factor;
 }
 
 bool CubeGrid::polygonize(float isoLevel)
@@ -143,9 +151,9 @@ bool CubeGrid::polygonize(float isoLevel)
     for (int i = 0; i <= n; ++i)
         for (int j = 0; j <= n; ++j) {
             int low = n + 1, high = -1;
-            const GridPoint* column = &m_points[size_t(pointIndex(i, j, 0))];
+            const float* column = &m_values[size_t(pointIndex(i, j, 0))];
             for (int k = 0; k <= n; ++k)
-                if (!(column[k].value < isoLevel)) {
+                if (!(column[k] < isoLevel)) {
                     low = std::min(low, k);
                     high = k;
                 }
@@ -166,10 +174,11 @@ bool CubeGrid::polygonize(float isoLevel)
                                       std::max(m_columnHigh[size_t(c10)], m_columnHigh[size_t(c11)]));
             const int zFirst = std::max(low - 1, 0), zLast = std::min(high, n - 1);
             for (int z = zFirst; z <= zLast; ++z) {
-                GridPoint* const* corners = &m_cellCorners[size_t(z + n * (y + n * x)) * 8];
+                const int base = pointIndex(x, y, z);
+                const float* values = &m_values[size_t(base)];
                 int cubeIndex = 0;
                 for (int c = 0; c < 8; ++c)
-                    if (corners[c]->value < isoLevel)
+                    if (values[kCornerStep[c]] < isoLevel)
                         cubeIndex |= 1 << c;
                 const int mask = kMarchingCubes.edgeMask[cubeIndex];
                 if (mask == 0)
@@ -177,11 +186,18 @@ bool CubeGrid::polygonize(float isoLevel)
                 for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
                     if (!(mask & (1 << e)))
                         continue;
-                    const GridPoint& a = *corners[MarchingCubesTables::kEdgeCorners[e][0]];
-                    const GridPoint& b = *corners[MarchingCubesTables::kEdgeCorners[e][1]];
-                    const float mu = (isoLevel - a.value) / (b.value - a.value);
-                    positions[e] = a.position + (b.position - a.position) * mu;
-                    normals[e] = a.normal + (b.normal - a.normal) * mu;
+                    const int ca = MarchingCubesTables::kEdgeCorners[e][0];
+                    const int cb = MarchingCubesTables::kEdgeCorners[e][1];
+                    const int a = base + kCornerStep[ca], b = base + kCornerStep[cb];
+                    const int* oa = MarchingCubesTables::kCornerOffset[ca];
+                    const int* ob = MarchingCubesTables::kCornerOffset[cb];
+                    const Vec3 pa(m_coordinates[x + oa[0]], m_coordinates[y + oa[1]], m_coordinates[z + oa[2]]);
+                    const Vec3 pb(m_coordinates[x + ob[0]], m_coordinates[y + ob[1]], m_coordinates[z + ob[2]]);
+                    const Vec3& na = m_normals[size_t(a)];
+                    const Vec3& nb = m_normals[size_t(b)];
+                    const float mu = (isoLevel - m_values[size_t(a)]) / (m_values[size_t(b)] - m_values[size_t(a)]);
+                    positions[e] = pa + (pb - pa) * mu;
+                    normals[e] = na + (nb - na) * mu;
                 }
                 const int8_t* row = kMarchingCubes.triangles[cubeIndex];
                 for (int t = 0; row[t] >= 0; t += 3) {

@@ -19,13 +19,6 @@ public:
     static constexpr int VERTEX_CAPACITY = 0x20000;
     static constexpr int VERTEX_STRIDE = 6 * sizeof(float);
 
-    struct GridPoint
-    {
-        Vec3 position;
-        Vec3 normal;
-        float value = 0.f;
-    };
-
     CubeGrid() = default;
 
     // The grid spans [-size/2, size/2] on each axis. False, with one log line, for a size that
@@ -43,11 +36,11 @@ public:
     static constexpr int pointIndex(int i, int j, int k) { return k + POINTS_PER_AXIS * (j + POINTS_PER_AXIS * i); }
     int getPointCount() const { return m_pointCount; }
     // The field, for owners that write it themselves.
-    float& value(int index) { return m_points[size_t(index)].value; }
-    float value(int index) const { return m_points[size_t(index)].value; }
-    Vec3& normal(int index) { return m_points[size_t(index)].normal; }
-    const Vec3& normal(int index) const { return m_points[size_t(index)].normal; }
-    const Vec3& getPointPosition(int index) const { return m_points[size_t(index)].position; }
+    float& value(int index) { return m_values[size_t(index)]; }
+    float value(int index) const { return m_values[size_t(index)]; }
+    Vec3& normal(int index) { return m_normals[size_t(index)]; }
+    const Vec3& normal(int index) const { return m_normals[size_t(index)]; }
+    Vec3 getPointPosition(int index) const;
 
     float getSize() const { return m_size; }
     const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }
@@ -62,9 +55,12 @@ private:
     int m_cells = CELLS;
     float m_size = 0.f;
     int m_pointCount = 0;
-    std::vector<GridPoint> m_points;
+    // The field in point order, each kind in one run of memory: the fade is a straight sweep and
+    // a cell's corners are fixed index steps apart. Positions are one coordinate per axis step.
+    std::vector<float> m_values;
+    std::vector<Vec3> m_normals;
+    float m_coordinates[POINTS_PER_AXIS] = {};
     int m_cellCount = 0;
-    std::vector<GridPoint*> m_cellCorners;
     int m_triangleCount = 0;
     int m_vertexCount = 0;
     int m_vertexCapacity = VERTEX_CAPACITY;
