@@ -31,6 +31,18 @@ constexpr int cornerStep(int corner)
 constexpr int kCornerStep[8] = {cornerStep(0), cornerStep(1), cornerStep(2), cornerStep(3),
                                 cornerStep(4), cornerStep(5), cornerStep(6), cornerStep(7)};
 
+void scaleRun(float* data, size_t count, float factor)
+{
+    size_t f = 0;
+    // Fixed blocks of eight become vector multiplies even where the optimiser is told to keep
+    // loops cheap.
+    for (; f + 8 <= count; f += 8)
+        for (size_t l = 0; l < 8; ++l)
+            data[f + l] *= factor;
+    for (; f < count; ++f)
+        data[f] *= factor;
+}
+
 } // namespace
 
 Vec3 CubeGrid::getPointPosition(int index) const
@@ -121,12 +133,8 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
 
 void CubeGrid::scaleField(float factor)
 {
-    for (float& v : m_values)
-        v *= factor;
-    // The normals as one run of floats, so the sweep vectorises.
-    float* normals = &m_normals[0].x;
-    for (size_t f = 0, count = m_normals.size() * 3; f < count; ++f)
-        normals[f] *= factor;
+    scaleRun(m_values.data(), m_values.size(), factor);
+    scaleRun(&m_normals[0].x, m_normals.size() * 3, factor);
 }
 
 bool CubeGrid::polygonize(float isoLevel)
