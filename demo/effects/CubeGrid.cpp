@@ -5,8 +5,14 @@
 #include "rend/VertexSemantic.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -43,6 +49,22 @@ void scaleRun(float* data, size_t count, float factor)
         data[f] *= factor;
 }
 
+// Bit k set when values[k] is not below the level (a NaN counts as not below), for one column.
+uint64_t bitsAtOrAbove(const float* values, float isoLevel)
+{
+    uint64_t below = 0;
+    int k = 0;
+#if defined(__SSE2__)
+    // Four comparisons per instruction: a bit at a time, this loop was half of polygonize.
+    const __m128 level = _mm_set1_ps(isoLevel);
+    for (; k + 4 <= CubeGrid::POINTS_PER_AXIS; k += 4)
+        below |= uint64_t(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(values + k), level))) << k;
+#endif
+    for (; k < CubeGrid::POINTS_PER_AXIS; ++k)
+        below |= uint64_t(values[k] < isoLevel) << k;
+    return ~below & ((uint64_t(1) << CubeGrid::POINTS_PER_AXIS) - 1);
+}
+
 } // namespace
 
 Vec3 CubeGrid::getPointPosition(int index) const
@@ -68,8 +90,7 @@ bool CubeGrid::create(float size)
         m_coordinates[i] = float(i) * size / float(n) - size / 2.f;
     m_cellCount = n * n * n;
 
-    m_columnLow.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
-    m_columnHigh.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
+    m_columnBits.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
     m_triangleCount = 0;
     m_vertexCount = 0;
     m_vertexCapacity = VERTEX_CAPACITY;
@@ -153,41 +174,33 @@ bool CubeGrid::polygonize(float isoLevel)
         return false;
     }
     m_uploadedBytes = long(m_vertexCapacity) * VERTEX_STRIDE;
-    // Where each column of points along z reaches the level: a cell whose four columns stay
-    // below it everywhere along its z span has no surface and is never looked at.
+    // One bit per point, set at or above the level, one 64-bit word per column of points along
+    // z: the cells of a row that have corners on both sides come out of four words at once, and
+    // so do their cases; every other cell is never looked at.
     const int n = m_cells;
-    for (int i = 0; i <= n; ++i)
-        for (int j = 0; j <= n; ++j) {
-            int low = n + 1, high = -1;
-            const float* column = &m_values[size_t(pointIndex(i, j, 0))];
-            for (int k = 0; k <= n; ++k)
-                if (!(column[k] < isoLevel)) {
-                    low = std::min(low, k);
-                    high = k;
-                }
-            m_columnLow[size_t(i * POINTS_PER_AXIS + j)] = low;
-            m_columnHigh[size_t(i * POINTS_PER_AXIS + j)] = high;
-        }
+    for (int column = 0; column < POINTS_PER_AXIS * POINTS_PER_AXIS; ++column)
+        m_columnBits[size_t(column)] = bitsAtOrAbove(&m_values[size_t(column) * POINTS_PER_AXIS], isoLevel);
+    constexpr uint64_t kCellBits = (uint64_t(1) << CELLS) - 1;
     int vertexCount = 0;
     int triangleCount = 0;
     Vec3 positions[MarchingCubesTables::EDGES];
     Vec3 normals[MarchingCubesTables::EDGES];
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
-            const int c00 = x * POINTS_PER_AXIS + y, c01 = c00 + 1;
-            const int c10 = c00 + POINTS_PER_AXIS, c11 = c10 + 1;
-            const int low = std::min(std::min(m_columnLow[size_t(c00)], m_columnLow[size_t(c01)]),
-                                     std::min(m_columnLow[size_t(c10)], m_columnLow[size_t(c11)]));
-            const int high = std::max(std::max(m_columnHigh[size_t(c00)], m_columnHigh[size_t(c01)]),
-                                      std::max(m_columnHigh[size_t(c10)], m_columnHigh[size_t(c11)]));
-            const int zFirst = std::max(low - 1, 0), zLast = std::min(high, n - 1);
-            for (int z = zFirst; z <= zLast; ++z) {
+            // Columns at (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1); bit z of a cell mask is
+            // cell z, whose corners are points z and z + 1.
+            const uint64_t* row = &m_columnBits[size_t(x * POINTS_PER_AXIS + y)];
+            const uint64_t c00 = row[0], c01 = row[1], c10 = row[POINTS_PER_AXIS], c11 = row[POINTS_PER_AXIS + 1];
+            const uint64_t any = c00 | c01 | c10 | c11;
+            const uint64_t all = c00 & c01 & c10 & c11;
+            uint64_t cells = (any | (any >> 1)) & ~(all & (all >> 1)) & kCellBits;
+            for (; cells != 0; cells &= cells - 1) {
+                const int z = std::countr_zero(cells);
+                const int above = int((c00 >> z) & 1) | int((c00 >> z) & 2) | int((c01 >> (z + 1)) & 1) << 2 |
+                                  int((c01 >> z) & 1) << 3 | int((c10 >> z) & 1) << 4 | int((c10 >> z) & 2) << 4 |
+                                  int((c11 >> (z + 1)) & 1) << 6 | int((c11 >> z) & 1) << 7;
+                const int cubeIndex = ~above & 0xFF;
                 const int base = pointIndex(x, y, z);
-                const float* values = &m_values[size_t(base)];
-                int cubeIndex = 0;
-                for (int c = 0; c < 8; ++c)
-                    if (values[kCornerStep[c]] < isoLevel)
-                        cubeIndex |= 1 << c;
                 const int mask = kMarchingCubes.edgeMask[cubeIndex];
                 if (mask == 0)
                     continue;

@@ -65,7 +65,7 @@ private:
     int m_vertexCount = 0;
     int m_vertexCapacity = VERTEX_CAPACITY;
     long m_uploadedBytes = 0;
-    // Per column of points along z, the first and last point at or above the level.
-    std::vector<int> m_columnLow;
-    std::vector<int> m_columnHigh;
+    // Per column of points along z, a bit per point at or above the level of the last polygonize.
+    std::vector<uint64_t> m_columnBits;
+    static_assert(POINTS_PER_AXIS <= 64);
 };
