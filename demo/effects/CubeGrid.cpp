@@ -5,6 +5,7 @@
 #include "rend/VertexSemantic.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cmath>
@@ -49,6 +50,32 @@ void scaleRun(float* data, size_t count, float factor)
         data[f] *= factor;
 }
 
+// A cell edge as a grid edge: its axis and its lower point relative to the cell's first point.
+// A grid edge is shared by up to four cells; its vertex is made once, from the lower point up,
+// whichever cell needs it first.
+struct EdgeSpan
+{
+    int axis;
+    int lower[3];
+};
+
+constexpr std::array<EdgeSpan, MarchingCubesTables::EDGES> makeEdgeSpans()
+{
+    std::array<EdgeSpan, MarchingCubesTables::EDGES> spans{};
+    for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
+        const int* a = MarchingCubesTables::kCornerOffset[MarchingCubesTables::kEdgeCorners[e][0]];
+        const int* b = MarchingCubesTables::kCornerOffset[MarchingCubesTables::kEdgeCorners[e][1]];
+        for (int k = 0; k < 3; ++k) {
+            if (a[k] != b[k])
+                spans[size_t(e)].axis = k;
+            spans[size_t(e)].lower[k] = a[k] < b[k] ? a[k] : b[k];
+        }
+    }
+    return spans;
+}
+
+constexpr std::array<EdgeSpan, MarchingCubesTables::EDGES> kEdgeSpans = makeEdgeSpans();
+
 // Bit k set when values[k] is not below the level (a NaN counts as not below), for one column.
 uint64_t bitsAtOrAbove(const float* values, float isoLevel)
 {
@@ -90,6 +117,13 @@ bool CubeGrid::create(float size)
         m_coordinates[i] = float(i) * size / float(n) - size / 2.f;
     m_cellCount = n * n * n;
 
+    m_edgeSlots.assign(size_t(2 * POINTS_PER_AXIS * POINTS_PER_AXIS * 3), -1);
+    for (std::vector<int>& slots : m_planeSlots) {
+        slots.clear();
+        slots.reserve(VERTEX_CAPACITY);
+    }
+    m_edgeVertices.clear();
+    m_edgeVertices.reserve(VERTEX_CAPACITY);
     m_columnBits.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
     m_triangleCount = 0;
     m_vertexCount = 0;
@@ -158,6 +192,39 @@ void CubeGrid::scaleField(float factor)
     scaleRun(&m_normals[0].x, m_normals.size() * 3, factor);
 }
 
+inline const CubeGrid::EdgeVertex& CubeGrid::edgeVertex(int x, int y, int z, int edge, float isoLevel)
+{
+    const EdgeSpan& span = kEdgeSpans[size_t(edge)];
+    const int lx = x + span.lower[0], ly = y + span.lower[1], lz = z + span.lower[2];
+    const int plane = lx & 1;
+    const int slot = ((plane * POINTS_PER_AXIS + ly) * POINTS_PER_AXIS + lz) * 3 + span.axis;
+    const int index = m_edgeSlots[size_t(slot)];
+    return index >= 0 ? m_edgeVertices[size_t(index)] : makeEdgeVertex(slot, lx, ly, lz, span.axis, isoLevel);
+}
+
+const CubeGrid::EdgeVertex& CubeGrid::makeEdgeVertex(int slot, int lx, int ly, int lz, int axis, float isoLevel)
+{
+    const int a = pointIndex(lx, ly, lz);
+    const int b = a + kAxisStride[axis];
+    const Vec3 pa(m_coordinates[lx], m_coordinates[ly], m_coordinates[lz]);
+    Vec3 pb = pa;
+    pb[axis] = m_coordinates[(axis == 0 ? lx : axis == 1 ? ly : lz) + 1];
+    const Vec3& na = m_normals[size_t(a)];
+    const Vec3& nb = m_normals[size_t(b)];
+    const float mu = (isoLevel - m_values[size_t(a)]) / (m_values[size_t(b)] - m_values[size_t(a)]);
+    m_edgeSlots[size_t(slot)] = int(m_edgeVertices.size());
+    m_planeSlots[lx & 1].push_back(slot);
+    m_edgeVertices.push_back({pa + (pb - pa) * mu, na + (nb - na) * mu});
+    return m_edgeVertices.back();
+}
+
+void CubeGrid::forgetEdgeVertices(int plane)
+{
+    for (int slot : m_planeSlots[plane])
+        m_edgeSlots[size_t(slot)] = -1;
+    m_planeSlots[plane].clear();
+}
+
 bool CubeGrid::polygonize(float isoLevel)
 {
     // Whatever happens below, a stale count is never drawn.
@@ -183,9 +250,10 @@ bool CubeGrid::polygonize(float isoLevel)
     constexpr uint64_t kCellBits = (uint64_t(1) << CELLS) - 1;
     int vertexCount = 0;
     int triangleCount = 0;
-    Vec3 positions[MarchingCubesTables::EDGES];
-    Vec3 normals[MarchingCubesTables::EDGES];
-    for (int x = 0; x < n; ++x)
+    for (int x = 0; x < n; ++x) {
+        // Cells at x use the edges of point planes x and x + 1; plane x + 1 takes the slots of
+        // plane x - 1, which no cell needs any more.
+        forgetEdgeVertices((x + 1) & 1);
         for (int y = 0; y < n; ++y) {
             // Columns at (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1); bit z of a cell mask is
             // cell z, whose corners are points z and z + 1.
@@ -200,34 +268,13 @@ bool CubeGrid::polygonize(float isoLevel)
                                   int((c01 >> z) & 1) << 3 | int((c10 >> z) & 1) << 4 | int((c10 >> z) & 2) << 4 |
                                   int((c11 >> (z + 1)) & 1) << 6 | int((c11 >> z) & 1) << 7;
                 const int cubeIndex = ~above & 0xFF;
-                const int base = pointIndex(x, y, z);
-                const int mask = kMarchingCubes.edgeMask[cubeIndex];
-                if (mask == 0)
-                    continue;
-                for (int e = 0; e < MarchingCubesTables::EDGES; ++e) {
-                    if (!(mask & (1 << e)))
-                        continue;
-                    const int ca = MarchingCubesTables::kEdgeCorners[e][0];
-                    const int cb = MarchingCubesTables::kEdgeCorners[e][1];
-                    const int a = base + kCornerStep[ca], b = base + kCornerStep[cb];
-                    const int* oa = MarchingCubesTables::kCornerOffset[ca];
-                    const int* ob = MarchingCubesTables::kCornerOffset[cb];
-                    const Vec3 pa(m_coordinates[x + oa[0]], m_coordinates[y + oa[1]], m_coordinates[z + oa[2]]);
-                    const Vec3 pb(m_coordinates[x + ob[0]], m_coordinates[y + ob[1]], m_coordinates[z + ob[2]]);
-                    const Vec3& na = m_normals[size_t(a)];
-                    const Vec3& nb = m_normals[size_t(b)];
-                    const float mu = (isoLevel - m_values[size_t(a)]) / (m_values[size_t(b)] - m_values[size_t(a)]);
-                    positions[e] = pa + (pb - pa) * mu;
-                    normals[e] = na + (nb - na) * mu;
-                }
-                const int8_t* row = kMarchingCubes.triangles[cubeIndex];
-                for (int t = 0; row[t] >= 0; t += 3) {
+                const int8_t* triangles = kMarchingCubes.triangles[cubeIndex];
+                for (int t = 0; triangles[t] >= 0; t += 3) {
                     if (vertexCount + 3 >= m_vertexCapacity)
                         break;
-                    const int order[3] = {row[t], row[t + 2], row[t + 1]};
+                    const int order[3] = {triangles[t], triangles[t + 2], triangles[t + 1]};
                     for (int e : order) {
-                        std::memcpy(out, &positions[e], sizeof(Vec3));
-                        std::memcpy(out + 3, &normals[e], sizeof(Vec3));
+                        std::memcpy(out, &edgeVertex(x, y, z, e, isoLevel), VERTEX_STRIDE);
                         out += 6;
                     }
                     vertexCount += 3;
@@ -235,6 +282,10 @@ bool CubeGrid::polygonize(float isoLevel)
                 }
             }
         }
+    }
+    forgetEdgeVertices(0);
+    forgetEdgeVertices(1);
+    m_edgeVertices.clear();
     const bool intact = m_vertexBuffer->unmap();
     m_vertexBuffer->unbind();
     if (!intact) {

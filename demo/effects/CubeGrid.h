@@ -51,6 +51,19 @@ public:
     long getUploadedBytes() const { return m_uploadedBytes; }
 
 private:
+    struct EdgeVertex
+    {
+        Vec3 position;
+        Vec3 normal;
+    };
+    static_assert(sizeof(EdgeVertex) == VERTEX_STRIDE);
+
+    // The surface vertex on edge `edge` of cell (x, y, z), made on first use.
+    const EdgeVertex& edgeVertex(int x, int y, int z, int edge, float isoLevel);
+    const EdgeVertex& makeEdgeVertex(int slot, int lx, int ly, int lz, int axis, float isoLevel);
+    // Empties the cache slots of one of the two point planes it holds.
+    void forgetEdgeVertices(int plane);
+
     RefPtr<VertexBuffer> m_vertexBuffer;
     int m_cells = CELLS;
     float m_size = 0.f;
@@ -68,4 +81,9 @@ private:
     // Per column of points along z, a bit per point at or above the level of the last polygonize.
     std::vector<uint64_t> m_columnBits;
     static_assert(POINTS_PER_AXIS <= 64);
+    // Vertices already made, for the grid edges of two point planes (three per point): the
+    // index into m_edgeVertices, or -1. Each plane notes its filled slots to empty them again.
+    std::vector<int> m_edgeSlots;
+    std::vector<int> m_planeSlots[2];
+    std::vector<EdgeVertex> m_edgeVertices;
 };
