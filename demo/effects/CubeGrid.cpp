@@ -124,6 +124,8 @@ bool CubeGrid::create(float size)
     }
     m_edgeVertices.clear();
     m_edgeVertices.reserve(VERTEX_CAPACITY);
+    m_surfaceCells.clear();
+    m_surfaceCells.reserve(size_t(CELLS) * CELLS * CELLS);
     m_columnBits.assign(size_t(POINTS_PER_AXIS) * POINTS_PER_AXIS, 0);
     m_triangleCount = 0;
     m_vertexCount = 0;
@@ -225,6 +227,67 @@ void CubeGrid::forgetEdgeVertices(int plane)
     m_planeSlots[plane].clear();
 }
 
+int CubeGrid::findSurfaceCells(float isoLevel)
+{
+    // One bit per point, set at or above the level, one 64-bit word per column of points along
+    // z: the cells of a row that have corners on both sides come out of four words at once, and
+    // so do their cases; every other cell is never looked at.
+    for (int column = 0; column < POINTS_PER_AXIS * POINTS_PER_AXIS; ++column)
+        m_columnBits[size_t(column)] = bitsAtOrAbove(&m_values[size_t(column) * POINTS_PER_AXIS], isoLevel);
+    constexpr uint64_t kCellBits = (uint64_t(1) << CELLS) - 1;
+    m_surfaceCells.clear();
+    int triangles = 0;
+    for (int x = 0; x < CELLS; ++x)
+        for (int y = 0; y < CELLS; ++y) {
+            // Columns at (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1); bit z of a cell mask is
+            // cell z, whose corners are points z and z + 1.
+            const uint64_t* row = &m_columnBits[size_t(x * POINTS_PER_AXIS + y)];
+            const uint64_t c00 = row[0], c01 = row[1], c10 = row[POINTS_PER_AXIS], c11 = row[POINTS_PER_AXIS + 1];
+            const uint64_t any = c00 | c01 | c10 | c11;
+            const uint64_t all = c00 & c01 & c10 & c11;
+            for (uint64_t cells = (any | (any >> 1)) & ~(all & (all >> 1)) & kCellBits; cells != 0;
+                 cells &= cells - 1) {
+                const int z = std::countr_zero(cells);
+                const int above = int((c00 >> z) & 1) | int((c00 >> z) & 2) | int((c01 >> (z + 1)) & 1) << 2 |
+                                  int((c01 >> z) & 1) << 3 | int((c10 >> z) & 1) << 4 | int((c10 >> z) & 2) << 4 |
+                                  int((c11 >> (z + 1)) & 1) << 6 | int((c11 >> z) & 1) << 7;
+                const int cubeIndex = ~above & 0xFF;
+                m_surfaceCells.push_back(uint32_t(x << 20 | y << 14 | z << 8 | cubeIndex));
+                triangles += kMarchingCubes.triangleCount[cubeIndex];
+            }
+        }
+    return triangles;
+}
+
+void CubeGrid::writeSurface(float* out, int triangles, float isoLevel)
+{
+    int x = -2;
+    for (uint32_t cell : m_surfaceCells) {
+        if (triangles == 0)
+            break;
+        const int cx = int(cell >> 20), cy = int(cell >> 14) & 63, cz = int(cell >> 8) & 63;
+        // Cells at x use the edges of point planes x and x + 1: moving on by one plane, plane
+        // x + 1 takes the slots of plane x - 1, which no cell needs any more.
+        if (cx != x) {
+            forgetEdgeVertices((cx + 1) & 1);
+            if (cx != x + 1)
+                forgetEdgeVertices(cx & 1);
+            x = cx;
+        }
+        const int8_t* row = kMarchingCubes.triangles[cell & 0xFF];
+        for (int t = 0; row[t] >= 0 && triangles > 0; t += 3, --triangles) {
+            const int order[3] = {row[t], row[t + 2], row[t + 1]};
+            for (int e : order) {
+                std::memcpy(out, &edgeVertex(cx, cy, cz, e, isoLevel), VERTEX_STRIDE);
+                out += 6;
+            }
+        }
+    }
+    forgetEdgeVertices(0);
+    forgetEdgeVertices(1);
+    m_edgeVertices.clear();
+}
+
 bool CubeGrid::polygonize(float isoLevel)
 {
     // Whatever happens below, a stale count is never drawn.
@@ -233,66 +296,28 @@ bool CubeGrid::polygonize(float isoLevel)
     m_uploadedBytes = 0;
     if (!m_vertexBuffer)
         return false;
+    // A full buffer ends the surface at the last triangle that leaves room below the capacity.
+    const int triangles = std::min(findSurfaceCells(isoLevel), (m_vertexCapacity - 1) / 3);
+    if (triangles == 0)
+        return true;
+    // Counted first, so only the bytes the surface fills are mapped and sent.
+    const GLsizeiptr bytes = GLsizeiptr(triangles) * 3 * VERTEX_STRIDE;
     m_vertexBuffer->bind();
-    float* out = static_cast<float*>(m_vertexBuffer->map());
+    float* out = static_cast<float*>(m_vertexBuffer->mapRange(0, bytes));
     if (!out) {
         m_vertexBuffer->unbind();
         Log::instance().writeLine("CubeGrid::polygonize: the vertex buffer cannot be mapped");
         return false;
     }
-    m_uploadedBytes = long(m_vertexCapacity) * VERTEX_STRIDE;
-    // One bit per point, set at or above the level, one 64-bit word per column of points along
-    // z: the cells of a row that have corners on both sides come out of four words at once, and
-    // so do their cases; every other cell is never looked at.
-    const int n = m_cells;
-    for (int column = 0; column < POINTS_PER_AXIS * POINTS_PER_AXIS; ++column)
-        m_columnBits[size_t(column)] = bitsAtOrAbove(&m_values[size_t(column) * POINTS_PER_AXIS], isoLevel);
-    constexpr uint64_t kCellBits = (uint64_t(1) << CELLS) - 1;
-    int vertexCount = 0;
-    int triangleCount = 0;
-    for (int x = 0; x < n; ++x) {
-        // Cells at x use the edges of point planes x and x + 1; plane x + 1 takes the slots of
-        // plane x - 1, which no cell needs any more.
-        forgetEdgeVertices((x + 1) & 1);
-        for (int y = 0; y < n; ++y) {
-            // Columns at (x, y), (x, y + 1), (x + 1, y), (x + 1, y + 1); bit z of a cell mask is
-            // cell z, whose corners are points z and z + 1.
-            const uint64_t* row = &m_columnBits[size_t(x * POINTS_PER_AXIS + y)];
-            const uint64_t c00 = row[0], c01 = row[1], c10 = row[POINTS_PER_AXIS], c11 = row[POINTS_PER_AXIS + 1];
-            const uint64_t any = c00 | c01 | c10 | c11;
-            const uint64_t all = c00 & c01 & c10 & c11;
-            uint64_t cells = (any | (any >> 1)) & ~(all & (all >> 1)) & kCellBits;
-            for (; cells != 0; cells &= cells - 1) {
-                const int z = std::countr_zero(cells);
-                const int above = int((c00 >> z) & 1) | int((c00 >> z) & 2) | int((c01 >> (z + 1)) & 1) << 2 |
-                                  int((c01 >> z) & 1) << 3 | int((c10 >> z) & 1) << 4 | int((c10 >> z) & 2) << 4 |
-                                  int((c11 >> (z + 1)) & 1) << 6 | int((c11 >> z) & 1) << 7;
-                const int cubeIndex = ~above & 0xFF;
-                const int8_t* triangles = kMarchingCubes.triangles[cubeIndex];
-                for (int t = 0; triangles[t] >= 0; t += 3) {
-                    if (vertexCount + 3 >= m_vertexCapacity)
-                        break;
-                    const int order[3] = {triangles[t], triangles[t + 2], triangles[t + 1]};
-                    for (int e : order) {
-                        std::memcpy(out, &edgeVertex(x, y, z, e, isoLevel), VERTEX_STRIDE);
-                        out += 6;
-                    }
-                    vertexCount += 3;
-                    ++triangleCount;
-                }
-            }
-        }
-    }
-    forgetEdgeVertices(0);
-    forgetEdgeVertices(1);
-    m_edgeVertices.clear();
+    writeSurface(out, triangles, isoLevel);
     const bool intact = m_vertexBuffer->unmap();
     m_vertexBuffer->unbind();
     if (!intact) {
         Log::instance().writeLine("CubeGrid::polygonize: the vertex buffer lost its contents while mapped");
         return false;
     }
-    m_vertexCount = vertexCount;
-    m_triangleCount = triangleCount;
+    m_uploadedBytes = long(bytes);
+    m_vertexCount = triangles * 3;
+    m_triangleCount = triangles;
     return true;
 }

@@ -47,7 +47,7 @@ public:
     int getTriangleCount() const { return m_triangleCount; }
     int getVertexCount() const { return m_vertexCount; }
     int getVertexCapacity() const { return m_vertexCapacity; }
-    // Bytes of the vertex buffer the last polygonize mapped for writing.
+    // Bytes the last polygonize mapped and wrote: the surface's own size, none when empty.
     long getUploadedBytes() const { return m_uploadedBytes; }
 
 private:
@@ -58,6 +58,11 @@ private:
     };
     static_assert(sizeof(EdgeVertex) == VERTEX_STRIDE);
 
+    // Notes the cells the surface crosses, in cell order with their cases; returns the number of
+    // triangles they make.
+    int findSurfaceCells(float isoLevel);
+    // The first `triangles` triangles of those cells, as vertices.
+    void writeSurface(float* out, int triangles, float isoLevel);
     // The surface vertex on edge `edge` of cell (x, y, z), made on first use.
     const EdgeVertex& edgeVertex(int x, int y, int z, int edge, float isoLevel);
     const EdgeVertex& makeEdgeVertex(int slot, int lx, int ly, int lz, int axis, float isoLevel);
@@ -81,6 +86,8 @@ private:
     // Per column of points along z, a bit per point at or above the level of the last polygonize.
     std::vector<uint64_t> m_columnBits;
     static_assert(POINTS_PER_AXIS <= 64);
+    // x, y, z (6 bits each) and case (8 bits) of the cells the surface crosses.
+    std::vector<uint32_t> m_surfaceCells;
     // Vertices already made, for the grid edges of two point planes (three per point): the
     // index into m_edgeVertices, or -1. Each plane notes its filled slots to empty them again.
     std::vector<int> m_edgeSlots;
