@@ -72,6 +72,8 @@ TEST_F(CubeGridTest, SingleBallIsAClosedSphereAtItsIsoRadiusFacingOutwards)
                                 << " off-grid";
         EXPECT_EQ(t.components, 1);
         EXPECT_EQ(t.eulerCharacteristic(), 2);
+        // Cells sharing a vertex place it identically: no pinholes between their triangles.
+        EXPECT_EQ(t.splitVertices, 0);
 
         // Linear interpolation along a cell edge strays from the sphere by a small part of a cell.
         const float expected = isoRadius(c.radius);
@@ -244,6 +246,7 @@ TEST_F(CubeGridTest, EveryCellCaseJoinsItsNeighboursWithoutCracksOrFlips)
     const SurfaceTopology t = analyseSurface(s, kSize, kCells);
     EXPECT_TRUE(t.closed()) << t.openEdges << " open, " << t.crowdedEdges << " crowded, " << t.offGrid
                             << " off-grid";
+    EXPECT_EQ(t.splitVertices, 0);
 }
 
 void expectSameSurface(const std::vector<SurfaceVertex>& got, const std::vector<SurfaceVertex>& want)

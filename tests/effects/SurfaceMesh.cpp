@@ -65,6 +65,7 @@ SurfaceTopology analyseSurface(const std::vector<SurfaceVertex>& vertices, float
     SurfaceTopology t;
     std::map<int64_t, int> ids;
     std::vector<int> id(vertices.size());
+    std::vector<Vec3> first;
     for (size_t i = 0; i < vertices.size(); ++i) {
         const int64_t key = gridKey(vertices[i].position, gridSize, cells);
         if (key < 0) {
@@ -72,7 +73,12 @@ SurfaceTopology analyseSurface(const std::vector<SurfaceVertex>& vertices, float
             id[i] = -1;
             continue;
         }
-        id[i] = ids.emplace(key, int(ids.size())).first->second;
+        const auto [entry, added] = ids.emplace(key, int(ids.size()));
+        id[i] = entry->second;
+        if (added)
+            first.push_back(vertices[i].position);
+        else if (!(first[size_t(id[i])] == vertices[i].position))
+            ++t.splitVertices;
     }
     t.vertices = int(ids.size());
     t.triangles = int(vertices.size() / 3);

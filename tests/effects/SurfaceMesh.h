@@ -23,6 +23,7 @@ struct SurfaceTopology
     int edges = 0;          // distinct undirected edges
     int triangles = 0;
     int offGrid = 0;        // vertices on no grid edge at all
+    int splitVertices = 0;  // vertices whose bits differ from another one's on the same grid edge
     int openEdges = 0;      // directed edges whose reverse no other triangle has
     int crowdedEdges = 0;   // directed edges used by more than one triangle
     int components = 0;
