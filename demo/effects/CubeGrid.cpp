@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -28,15 +28,6 @@ constexpr float kNormalCutoffSquared = 1e-10f;
 
 // Index steps to the next point along x, y and z.
 constexpr int kAxisStride[3] = {CubeGrid::POINTS_PER_AXIS * CubeGrid::POINTS_PER_AXIS, CubeGrid::POINTS_PER_AXIS, 1};
-
-constexpr int cornerStep(int corner)
-{
-    const int* o = MarchingCubesTables::kCornerOffset[corner];
-    return o[0] * kAxisStride[0] + o[1] * kAxisStride[1] + o[2] * kAxisStride[2];
-}
-
-constexpr int kCornerStep[8] = {cornerStep(0), cornerStep(1), cornerStep(2), cornerStep(3),
-                                cornerStep(4), cornerStep(5), cornerStep(6), cornerStep(7)};
 
 void scaleRun(float* data, size_t count, float factor)
 {
@@ -130,6 +121,7 @@ bool CubeGrid::create(float size)
     m_triangleCount = 0;
     m_vertexCount = 0;
     m_vertexCapacity = VERTEX_CAPACITY;
+    m_uploadedBytes = 0;
     m_vertexBuffer = new VertexBuffer;
     m_vertexBuffer->setStride(VERTEX_STRIDE);
     m_vertexBuffer->addAttribute(VS_POSITION, 0, 3);
@@ -149,6 +141,10 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
 {
     if (!isFinite(center) || !std::isfinite(strength) || !std::isfinite(radius)) {
         Log::instance().writeLine("CubeGrid::addBall: a ball with a coordinate that is not finite is left out");
+        return false;
+    }
+    if (m_pointCount == 0) {
+        Log::instance().writeLine("CubeGrid::addBall: the grid has not been created");
         return false;
     }
     const int n = m_cells;
@@ -190,8 +186,9 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
 
 void CubeGrid::scaleField(float factor)
 {
+    static_assert(sizeof(Vec3) == 3 * sizeof(float));
     scaleRun(m_values.data(), m_values.size(), factor);
-    scaleRun(&m_normals[0].x, m_normals.size() * 3, factor);
+    scaleRun(reinterpret_cast<float*>(m_normals.data()), m_normals.size() * 3, factor);
 }
 
 inline const CubeGrid::EdgeVertex& CubeGrid::edgeVertex(int x, int y, int z, int edge, float isoLevel)
@@ -294,8 +291,10 @@ bool CubeGrid::polygonize(float isoLevel)
     m_vertexCount = 0;
     m_triangleCount = 0;
     m_uploadedBytes = 0;
-    if (!m_vertexBuffer)
+    if (!m_vertexBuffer) {
+        Log::instance().writeLine("CubeGrid::polygonize: the grid has not been created");
         return false;
+    }
     // A full buffer ends the surface at the last triangle that leaves room below the capacity.
     const int triangles = std::min(findSurfaceCells(isoLevel), (m_vertexCapacity - 1) / 3);
     if (triangles == 0)

@@ -25,7 +25,7 @@ public:
     // is not a positive finite number or when the buffer cannot be made.
     bool create(float size);
     // Adds one soft sphere; points farther than `radius` from `center` are untouched. False,
-    // with one log line, for input that is not finite.
+    // with one log line, for input that is not finite or a grid not created.
     bool addBall(const Vec3& center, float strength, float radius);
     // Rewrites the vertex buffer with the surface at `isoLevel`. A full buffer truncates the
     // surface. False, with one log line and nothing to draw, when the buffer cannot be written.
@@ -35,6 +35,7 @@ public:
 
     static constexpr int pointIndex(int i, int j, int k) { return k + POINTS_PER_AXIS * (j + POINTS_PER_AXIS * i); }
     int getPointCount() const { return m_pointCount; }
+    int getCellCount() const { return m_cellCount; }
     // The field, for owners that write it themselves.
     float& value(int index) { return m_values[size_t(index)]; }
     float value(int index) const { return m_values[size_t(index)]; }

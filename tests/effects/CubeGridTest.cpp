@@ -205,6 +205,21 @@ TEST_F(CubeGridTest, BallsThatAreNotFiniteOrFarAwayLeaveTheFieldAlone)
     }
 }
 
+TEST_F(CubeGridTest, GridsWithoutAProperSizeRefuseWork)
+{
+    for (float size : {0.f, -26.f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(testing::Message() << "size " << size);
+        RefPtr<CubeGrid> grid = new CubeGrid;
+        LogCapture log;
+        EXPECT_FALSE(grid->create(size));
+        EXPECT_FALSE(grid->addBall(Vec3(), 2.f, 3.f));
+        grid->scaleField(0.5f);
+        EXPECT_FALSE(grid->polygonize(1.f));
+        EXPECT_EQ(grid->getVertexCount(), 0);
+        EXPECT_EQ(log.lines().size(), 3u) << log.text();
+    }
+}
+
 // Values drawn at random inside a box and left at zero outside: every cell case turns up, and
 // the surface has to close up around the box.
 void randomBox(CubeGrid& grid, ReferenceGrid* reference, int from, int to)
