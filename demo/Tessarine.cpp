@@ -5,6 +5,7 @@
 #include "BeatListSource.h"
 #include "Timeline.h"
 #include "output/VideoEncoder.h"
+#include "post/MultiPassEngine.h"
 #include "parts/Awakening.h"
 #include "parts/ChargeAndBlast.h"
 #include "parts/Space.h"
@@ -119,7 +120,9 @@ bool Tessarine::initiateShow()
     ResourceLibraries::initiate();
     Perlin::instance().init();
 
-    if (!RenderTargets::create(m_device, width, height, m_windowWidth, m_windowHeight))
+    // The scene and its effects render at the drawable's real size, which a full-screen or
+    // high-density window may give other than the settings'.
+    if (!RenderTargets::create(m_device, m_windowWidth, m_windowHeight, m_windowWidth, m_windowHeight))
         return false;
     Preloader preloader(kDataDirectory,
                         [&](float done) { m_loadingScreen->showProgress(m_device, width, height, done); });
@@ -216,6 +219,7 @@ void Tessarine::onTerminate()
     m_frameIndex = nullptr;
     m_encoder.reset();
     Timeline::destroy();
+    MultiPassEngine::releaseQuad();
     ResourceLibraries::terminate();
     Perlin::destroy();
     m_loadingScreen.reset();

@@ -10,6 +10,9 @@ struct CompositeRecord
 {
     static constexpr int BYTES = 259;
     static constexpr int EFFECT_COUNT = 7;
+    // A pass count outside this range would stop (0, negative) or stall (huge) the show.
+    static constexpr int32_t MIN_PASSES = 1;
+    static constexpr int32_t MAX_PASSES = 8;
     enum Effect
     {
         EFFECT_BLUR = 0,
@@ -61,6 +64,15 @@ struct CompositeRecord
     std::array<float, 2> radialOrigin = {0.5f, 0.5f};
     float radialParam1 = 0.0f;
     float radialParam2 = 1.0f;
+
+    // The first effect whose pass count lies outside MIN_PASSES..MAX_PASSES, or -1.
+    int badPassCount() const
+    {
+        for (int i = 0; i < EFFECT_COUNT; ++i)
+            if (passes[i] < MIN_PASSES || passes[i] > MAX_PASSES)
+                return i;
+        return -1;
+    }
 
     // Every field in file order with its name, for the binary files and the readable sources.
     template <class V>

@@ -201,6 +201,27 @@ void Device::readBackbuffer(int32_t x, int32_t y, int32_t width, int32_t height,
     CHECK_GL_ERROR();
 }
 
+void Device::readFramebuffer(const RefPtr<Framebuffer>& framebuffer, int32_t x, int32_t y, int32_t width,
+                             int32_t height, uint8_t* rgba)
+{
+    ASSERT(framebuffer != 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer->getID());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    CHECK_GL_ERROR();
+    // Reads come from the window everywhere else.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    CHECK_GL_ERROR();
+}
+
+void Device::finish()
+{
+    glFinish();
+    CHECK_GL_ERROR();
+}
+
 void Device::disableVertexAttribArrays()
 {
     for (const auto& [name, attribute] : m_program->getAttributes()) {

@@ -92,6 +92,11 @@ public:
     // RGBA8 pixels of the window's back buffer, rows bottom first, tightly packed; for
     // writing rendered frames to files.
     void readBackbuffer(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* rgba);
+    // The same from a framebuffer's first colour attachment.
+    void readFramebuffer(const RefPtr<Framebuffer>& framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
+                         uint8_t* rgba);
+    // Waits until the GPU has finished everything issued so far: for timing passes.
+    void finish();
 
     const RefPtr<Framebuffer>& getFramebuffer() const { return m_framebuffer; }
     const RefPtr<Program>& getProgram() const { return m_program; }

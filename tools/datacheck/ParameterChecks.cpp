@@ -116,6 +116,10 @@ void checkParameterFiles(const std::string& dataDir, Report& report)
             report.problem(name, "water record: " + fault);
         if (const char* fault = AtmosphereModel::parameterFault(atmosphere))
             report.problem(name, std::string("atmosphere record: ") + fault);
+        if (const int bad = composite.badPassCount(); bad >= 0)
+            report.problem(name, "pass count of effect " + std::to_string(bad) + " lies outside " +
+                                     std::to_string(CompositeRecord::MIN_PASSES) + " to " +
+                                     std::to_string(CompositeRecord::MAX_PASSES) + ": the show refuses it");
         for (const EnvelopeRule& rule : part.rules) {
             const Envelope& env = *envs[rule.number];
             for (float b = part.start; b < part.end; b += 0.25f)

@@ -1,9 +1,14 @@
 #version 330 core
-// Ambient occlusion from the depth buffer alone: 16 samples on a disc whose size shrinks
-// with distance, rotated per pixel. A sample closer to the camera than the centre occludes
-// it if the step is at least attBias deep and not much deeper than attScale (halos around
-// foreground objects are suppressed). depthScale scales the depth differences; attPower
-// shapes the result. radius is the disc radius in world units.
+// Ambient occlusion from the depth buffer alone. Samples come in pairs on opposite sides
+// of the pixel, on a disc whose size shrinks with distance, rotated per pixel. The
+// reciprocal depth of a plane is affine on the screen, so the mean of a pair's reciprocal
+// depths is where a plane through both samples would lie at this pixel: a pixel behind
+// that point sits in a crease and is occluded, while flat surfaces at any slant and
+// convex edges are not. Depths below the pair's plane are measured in disc radii (a crease
+// within the disc is at most about that deep): attBias of them occlude fully, steps deeper
+// than attScale fade out (an object in front of a wall is no crease, so it gets no halo).
+// depthScale scales the depth differences; attPower shapes the result; radius is the disc
+// radius in world units.
 #include <include/common.glsl>
 
 uniform sampler2D depth_buffer;
@@ -19,11 +24,16 @@ uniform float depthScale;
 
 out vec4 fragColor;
 
-const int SAMPLES = 16;
+const int PAIRS = 8;
 
 float linearDepth(float d)
 {
     return -CameraRange.w / max(CameraRange.y - d * CameraRange.z, 1e-6);
+}
+
+bool onScreen(vec2 uv)
+{
+    return all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
 }
 
 void main()
@@ -37,25 +47,36 @@ void main()
     float z = linearDepth(depth);
     // A 45 degree field of view sees a frame 0.83 units high at distance 1.
     float discRadius = max(radius, 0.0) / (0.83 * max(z, 1e-3));
-    vec2 aspect = vec2(ScreenSize.y / max(ScreenSize.x, 1.0), 1.0);
     discRadius = max(discRadius, 2.0 * TexelSize.y);
+    vec2 aspect = vec2(ScreenSize.y / max(ScreenSize.x, 1.0), 1.0);
 
-    float angle = hash12(gl_FragCoord.xy) * TWO_PI;
+    float angle = hash12(gl_FragCoord.xy) * PI;
+    float worldRadius = max(radius, 1e-3);
     float bias = max(attBias, 1e-4);
     float range = max(attScale, 1e-4);
     float occlusion = 0.0;
-    for (int i = 0; i < SAMPLES; ++i) {
-        // Spiral of samples: even coverage of the disc, denser near the centre.
-        float t = (float(i) + 0.5) / float(SAMPLES);
+    float pairs = 0.0;
+    for (int i = 0; i < PAIRS; ++i) {
+        // A spiral over the half disc (each pair covers both halves): even coverage,
+        // denser near the centre.
+        float t = (float(i) + 0.5) / float(PAIRS);
         float a = angle + float(i) * 2.39996323;
         vec2 offset = vec2(cos(a), sin(a)) * sqrt(t) * discRadius * aspect;
-        float zs = linearDepth(texture(depth_buffer, clamp(uv + offset, 0.0, 1.0)).r);
-        float delta = (z - zs) * depthScale;
+        vec2 uvA = uv + offset;
+        vec2 uvB = uv - offset;
+        // A pair cut by the screen's edge says nothing about the surface here.
+        if (!onScreen(uvA) || !onScreen(uvB))
+            continue;
+        float inverseA = 1.0 / linearDepth(texture(depth_buffer, uvA).r);
+        float inverseB = 1.0 / linearDepth(texture(depth_buffer, uvB).r);
+        float planeZ = 2.0 / (inverseA + inverseB);
+        float delta = (z - planeZ) * depthScale / worldRadius;
         float occluder = smoothstep(0.0, bias, delta);
         float nearby = 1.0 - smoothstep(range, 2.0 * range, delta);
         occlusion += occluder * nearby;
+        pairs += 1.0;
     }
-    float visibility = 1.0 - occlusion / float(SAMPLES);
+    float visibility = 1.0 - occlusion / max(pairs, 1.0);
     visibility = pow(saturate(visibility), max(attPower, 0.0));
     fragColor = vec4(vec3(visibility), 1.0);
 }

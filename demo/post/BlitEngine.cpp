@@ -1,0 +1,389 @@
+#include "post/BlitEngine.h"
+
+#include "post/BlurEngine.h"
+#include "post/GlowEngine.h"
+#include "post/LightStreaksEngine.h"
+#include "post/MotionBlurEngine.h"
+#include "post/RadialBlurEngine.h"
+#include "post/SSAOEngine.h"
+
+#include "RecordIO.h"
+#include "app/Assert.h"
+#include "app/Log.h"
+#include "io/FramebufferLibrary.h"
+#include "io/ProgramLibrary.h"
+#include "io/TextureLibrary.h"
+#include "math/Perlin.h"
+#include "rend/SampleSetBuilder.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace {
+
+constexpr const char* kVariantPrograms[BlitEngine::VARIANT_COUNT] = {
+    "post/blit",     "post/blit_ssao",     "post/blit_glow",     "post/blit_glow_ssao",
+    "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
+};
+
+constexpr int kSsaoBit = 1;
+constexpr int kGlowBit = 2;
+constexpr int kDofBit = 4;
+
+struct Binding
+{
+    const char* sampler;
+    const char* texture;
+};
+
+using SetBindings = std::vector<Binding>;
+
+// The three sets of a ping-pong effect: the scene, its temporary target, its destination.
+std::vector<SetBindings> pingPongSets(const char* destination)
+{
+    return {{{"tex", "backbuffer_color"}}, {{"tex", "blur_temp_color"}}, {{"tex", destination}}};
+}
+
+struct EngineSetup
+{
+    BlitEngine::Slot slot;
+    const char* program;
+    const char* destination;
+    const char* temporary;
+    std::vector<SetBindings> sets;
+    RefPtr<MultiPassEngine> (*make)(const RefPtr<Program>&);
+};
+
+template <class Engine>
+RefPtr<MultiPassEngine> makeEngine(const RefPtr<Program>& program)
+{
+    return new Engine(program);
+}
+
+const std::vector<EngineSetup>& engineSetups()
+{
+    static const std::vector<EngineSetup> setups = {
+        {BlitEngine::SLOT_BLUR, "post/blur", "dof", "blur_temp", pingPongSets("dof_color"), makeEngine<BlurEngine>},
+        {BlitEngine::SLOT_GLOW, "post/glow", "blur", "blur_temp", pingPongSets("blur_color"), makeEngine<GlowEngine>},
+        {BlitEngine::SLOT_LIGHT_STREAKS, "post/lightstreaks", "blur", "blur_temp", pingPongSets("blur_color"),
+         makeEngine<LightStreaksEngine>},
+        {BlitEngine::SLOT_SSAO, "ssao/ssao4", "ssao_buffer", "ssao_buffer", {{{"depth_buffer", "backbuffer_depth"}}},
+         makeEngine<SSAOEngine>},
+        {BlitEngine::SLOT_MOTION_BLUR, "post/motion_blur", "dof", "blur_temp",
+         {{{"color_buffer", "backbuffer_color"}, {"depth_buffer", "backbuffer_depth"}}}, makeEngine<MotionBlurEngine>},
+        {BlitEngine::SLOT_RADIAL_BLUR, "post/radial_blur", "blur", "blur_temp", pingPongSets("blur_color"),
+         makeEngine<RadialBlurEngine>},
+    };
+    return setups;
+}
+
+RefPtr<Program> findProgram(const char* name)
+{
+    const RefPtr<Program>& program = ProgramLibrary::instance().find(name);
+    if (!program)
+        Log::instance().writeFormatted("Post program \"%s\" is missing", name);
+    return program;
+}
+
+RefPtr<Framebuffer> findFramebuffer(const char* name, const char* program)
+{
+    const RefPtr<Framebuffer>& framebuffer = FramebufferLibrary::instance().find(name);
+    if (!framebuffer)
+        Log::instance().writeFormatted("Render target \"%s\" of \"%s\" is missing", name, program);
+    return framebuffer;
+}
+
+// One sampler of a set; a missing texture, or a sampler the program lacks, fails with a log line.
+bool mapSampler(SampleSetBuilder& builder, const Program& program, const Binding& binding)
+{
+    const RefPtr<Texture>& texture = TextureLibrary::instance().find(binding.texture);
+    if (!texture) {
+        Log::instance().writeFormatted("Texture \"%s\" for \"%s\" is missing", binding.texture,
+                                       program.getName().c_str());
+        return false;
+    }
+    return builder.mapSampler(binding.sampler, texture);
+}
+
+} // namespace
+
+BlitEngine::~BlitEngine()
+{
+    terminate();
+}
+
+void BlitEngine::terminate()
+{
+    for (RefPtr<Program>& program : m_programs)
+        program = nullptr;
+    for (RefPtr<SamplerSet>& set : m_samplerSets)
+        set = nullptr;
+    for (EffectSlot& slot : m_slots) {
+        slot.engine = nullptr;
+        slot.samplerSets.clear();
+    }
+    m_vbo = nullptr;
+    MultiPassEngine::releaseUnusedQuad();
+}
+
+bool BlitEngine::initiate(const std::string& lutName)
+{
+    if (!initiateComposite(lutName) || !initiateEngines())
+        return false;
+    m_vbo = MultiPassEngine::acquireQuad();
+    if (!m_vbo)
+        return false;
+    updateEngines();
+    return true;
+}
+
+bool BlitEngine::initiateComposite(const std::string& lutName)
+{
+    const Binding bindings[] = {
+        {"color_buffer", "backbuffer_color"}, {"depth_buffer", "backbuffer_depth"}, {"glow_buffer", "blur_color"},
+        {"dof_buffer", "dof_color"},          {"ssao_buffer", "ssao_buffer"},       {"color_lut", lutName.c_str()},
+        {"distort_lut", "noise.png"},         {"noise_lut", "noise.png"},
+    };
+    SampleSetBuilder builder;
+    for (int i = 0; i < VARIANT_COUNT; ++i) {
+        RefPtr<Program> program = findProgram(kVariantPrograms[i]);
+        if (!program)
+            return false;
+        // Each variant must read what its bits promise; a simpler variant skips the rest.
+        std::vector<const char*> required = {"color_buffer"};
+        if (i & kSsaoBit)
+            required.push_back("ssao_buffer");
+        if (i & kGlowBit)
+            required.push_back("glow_buffer");
+        if (i & kDofBit)
+            required.push_back("dof_buffer");
+        for (const char* sampler : required) {
+            if (!program->haveSampler(sampler)) {
+                Log::instance().writeFormatted("Post program \"%s\" lacks the sampler %s", kVariantPrograms[i], sampler);
+                return false;
+            }
+        }
+        builder.setProgram(program);
+        builder.newSamplerSet();
+        for (const Binding& binding : bindings)
+            if (program->haveSampler(binding.sampler) && !mapSampler(builder, *program, binding))
+                return false;
+        m_programs[i] = program;
+        m_samplerSets[i] = builder.getSamplerSet();
+    }
+    return true;
+}
+
+bool BlitEngine::initiateEngines()
+{
+    SampleSetBuilder builder;
+    for (const EngineSetup& setup : engineSetups()) {
+        RefPtr<Program> program = findProgram(setup.program);
+        if (!program)
+            return false;
+        RefPtr<Framebuffer> destination = findFramebuffer(setup.destination, setup.program);
+        RefPtr<Framebuffer> temporary = findFramebuffer(setup.temporary, setup.program);
+        if (!destination || !temporary)
+            return false;
+        EffectSlot& slot = m_slots[setup.slot];
+        slot.samplerSets.clear();
+        builder.setProgram(program);
+        for (const SetBindings& set : setup.sets) {
+            builder.newSamplerSet();
+            for (const Binding& binding : set)
+                if (!mapSampler(builder, *program, binding))
+                    return false;
+            slot.samplerSets.push_back(builder.getSamplerSet());
+        }
+        slot.engine = setup.make(program);
+        if (!slot.engine->initiate(destination, temporary))
+            return false;
+    }
+    return true;
+}
+
+void BlitEngine::updateEngines()
+{
+    for (EffectSlot& slot : m_slots)
+        if (slot.engine)
+            slot.engine->readSettings(m_settings);
+}
+
+bool BlitEngine::readFromStream(std::istream& in, const std::string& fileName)
+{
+    CompositeRecord record = m_settings;
+    if (!readRecord(in, record)) {
+        Log::instance().writeFormatted("Composite settings in %s are short or unreadable", fileName.c_str());
+        return false;
+    }
+    const int bad = record.badPassCount();
+    if (bad >= 0) {
+        Log::instance().writeFormatted("Composite settings in %s: pass count %d of effect %d lies outside %d to %d",
+                                       fileName.c_str(), record.passes[bad], bad, CompositeRecord::MIN_PASSES,
+                                       CompositeRecord::MAX_PASSES);
+        return false;
+    }
+    // Any non-zero byte switches its effect on.
+    for (uint8_t& effect : record.effects)
+        effect = effect != 0;
+    m_settings = record;
+    updateEngines();
+    return true;
+}
+
+bool BlitEngine::writeToStream(std::ostream& out) const
+{
+    CompositeRecord record = m_settings;
+    for (const EffectSlot& slot : m_slots)
+        if (slot.engine)
+            slot.engine->writeSettings(record);
+    return writeRecord(out, record);
+}
+
+void BlitEngine::setEffect(int effect, bool on)
+{
+    ASSERT(effect >= 0 && effect < CompositeRecord::EFFECT_COUNT);
+    m_settings.effects[effect] = on;
+}
+
+bool BlitEngine::getEffect(int effect) const
+{
+    ASSERT(effect >= 0 && effect < CompositeRecord::EFFECT_COUNT);
+    return m_settings.effects[effect] != 0;
+}
+
+bool BlitEngine::setPassCount(int effect, int passes)
+{
+    ASSERT(effect >= 0 && effect < CompositeRecord::EFFECT_COUNT);
+    if (passes < CompositeRecord::MIN_PASSES || passes > CompositeRecord::MAX_PASSES) {
+        Log::instance().writeFormatted("Pass count %d of effect %d refused: it lies outside %d to %d", passes, effect,
+                                       CompositeRecord::MIN_PASSES, CompositeRecord::MAX_PASSES);
+        return false;
+    }
+    m_settings.passes[effect] = passes;
+    return true;
+}
+
+int BlitEngine::getPassCount(int effect) const
+{
+    ASSERT(effect >= 0 && effect < CompositeRecord::EFFECT_COUNT);
+    return m_settings.passes[effect];
+}
+
+int BlitEngine::blitProgramIndex(const std::array<uint8_t, CompositeRecord::EFFECT_COUNT>& effects)
+{
+    const bool glowFamily = effects[CompositeRecord::EFFECT_GLOW] || effects[CompositeRecord::EFFECT_LIGHT_STREAKS] ||
+                            effects[CompositeRecord::EFFECT_RADIAL_BLUR];
+    return (effects[CompositeRecord::EFFECT_SSAO] ? kSsaoBit : 0) + (glowFamily ? kGlowBit : 0) +
+           (effects[CompositeRecord::EFFECT_DOF] ? kDofBit : 0);
+}
+
+const char* BlitEngine::getVariantName(int index)
+{
+    ASSERT(index >= 0 && index < VARIANT_COUNT);
+    return kVariantPrograms[index];
+}
+
+void BlitEngine::setCameraRange(float nearZ, float farZ)
+{
+    ASSERT(nearZ < farZ);
+    m_cameraRange = {nearZ, farZ, farZ - nearZ, -nearZ * farZ};
+}
+
+void BlitEngine::setDOFParams(float focus, float sharp, float full)
+{
+    m_settings.dofParams[0] = focus;
+    m_settings.dofParams[1] = sharp;
+    m_settings.dofParams[2] = full;
+}
+
+void BlitEngine::setGlowColor(const std::array<float, 4>& color)
+{
+    m_settings.glowColor = color;
+    updateEngines();
+}
+
+void BlitEngine::setRadialBlurOrigin(float x, float y)
+{
+    m_settings.radialOrigin = {x, y};
+    if (m_slots[SLOT_RADIAL_BLUR].engine)
+        static_cast<RadialBlurEngine&>(*m_slots[SLOT_RADIAL_BLUR].engine).setOrigin(x, y);
+}
+
+void BlitEngine::setRadialBlurColor(const std::array<float, 4>& color)
+{
+    m_settings.radialColor = color;
+    updateEngines();
+}
+
+void BlitEngine::apply(RefPtr<Device>& device, int width, int height)
+{
+    runEffects(device);
+    composite(device, width, height);
+}
+
+void BlitEngine::composite(RefPtr<Device>& device, int width, int height)
+{
+    ASSERT(device != 0);
+    ASSERT(width > 0 && height > 0);
+    ASSERT(m_vbo != 0);
+    device->setBackbuffer(width, height);
+    // Set even when the window was already the target: the drawable may differ from the
+    // size the targets were made for.
+    device->setViewport(0, 0, width, height);
+    device->setScissor(0, 0, width, height);
+
+    const int index = getBlitProgramIndex();
+    const RefPtr<Program>& program = m_programs[index];
+    ASSERT(program != 0);
+    ASSERT(m_samplerSets[index] != 0);
+    MultiPassEngine::setScreenStates(device, BlendState());
+    device->setProgram(program);
+    program->setUniform1f("lut_fade", m_settings.lutFade);
+    program->setUniform3f("distortParams", m_settings.distortParams[0], m_settings.distortParams[1],
+                          m_settings.distortParams[2]);
+    program->setUniform2fv("gammaParams", m_settings.gammaParams.data());
+    const float s = m_settings.noiseTime * m_settings.noiseSpeed;
+    const Perlin& noise = Perlin::instance();
+    program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount);
+    // The grain picture is drawn one texel per pixel: its own texel size, not the window's.
+    program->setUniform2f("invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
+    if (m_settings.effects[CompositeRecord::EFFECT_DOF]) {
+        program->setUniform4fv("CameraRange", m_cameraRange.data());
+        std::array<float, 4> dof = m_settings.dofParams;
+        dof[3] = dof[2] - dof[1];
+        program->setUniform4fv("DOFParams", dof.data());
+    }
+    device->setSamplerSet(m_samplerSets[index]);
+    MultiPassEngine::drawQuad(device, m_vbo);
+}
+
+void BlitEngine::runEngine(RefPtr<Device>& device, Slot slot, int passes)
+{
+    EffectSlot& effect = m_slots[slot];
+    ASSERT(effect.engine != 0);
+    effect.engine->apply(device, effect.samplerSets, passes);
+}
+
+void BlitEngine::runEffects(RefPtr<Device>& device)
+{
+    const auto on = [this](int effect) { return m_settings.effects[effect] != 0; };
+    const auto& passes = m_settings.passes;
+    if (on(CompositeRecord::EFFECT_DOF)) {
+        if (on(CompositeRecord::EFFECT_MOTION_BLUR))
+            runEngine(device, SLOT_MOTION_BLUR, 1);
+        else
+            runEngine(device, SLOT_BLUR, passes[CompositeRecord::EFFECT_BLUR]);
+    }
+    // One target serves the whole glow family: the first effect on wins.
+    if (on(CompositeRecord::EFFECT_GLOW))
+        runEngine(device, SLOT_GLOW, passes[CompositeRecord::EFFECT_GLOW]);
+    else if (on(CompositeRecord::EFFECT_LIGHT_STREAKS))
+        runEngine(device, SLOT_LIGHT_STREAKS, passes[CompositeRecord::EFFECT_LIGHT_STREAKS]);
+    else if (on(CompositeRecord::EFFECT_RADIAL_BLUR))
+        runEngine(device, SLOT_RADIAL_BLUR, passes[CompositeRecord::EFFECT_RADIAL_BLUR]);
+    if (on(CompositeRecord::EFFECT_SSAO)) {
+        static_cast<SSAOEngine&>(*m_slots[SLOT_SSAO].engine).setCameraRange(m_cameraRange[0], m_cameraRange[1]);
+        runEngine(device, SLOT_SSAO, 1);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "post/CompositeRecord.h"
+
+#include "rend/Device.h"
+#include "rend/Framebuffer.h"
+#include "rend/Object.h"
+#include "rend/RefPtr.h"
+#include "rend/RenderStates.h"
+#include "rend/SamplerSet.h"
+#include "rend/VertexBuffer.h"
+
+#include <vector>
+
+// Base of every screen-space effect: it draws full-screen quads into a temporary and a
+// destination target, and its result stays in the destination's colour texture for the
+// composite to sample.
+class MultiPassEngine : public Object
+{
+public:
+    using SamplerSets = std::vector<RefPtr<SamplerSet>>;
+
+    ~MultiPassEngine() override;
+
+    // Stores the targets and takes a reference to the shared quad, creating it on first
+    // use. False with a log line when a target is missing or the quad cannot be made.
+    bool initiate(const RefPtr<Framebuffer>& dest, const RefPtr<Framebuffer>& temp);
+    // Drops the targets and the quad; the shared quad goes too once nothing else holds it.
+    void terminate();
+
+    // Runs the effect. The sets are the ones the owner built for this engine, in the
+    // order the engine documents; numPasses lies in 1..CompositeRecord::MAX_PASSES.
+    virtual void apply(RefPtr<Device>& device, const SamplerSets& samplerSets, int numPasses) = 0;
+    // The engine's own fields of the composite settings record.
+    virtual void readSettings(const CompositeRecord& record) = 0;
+    virtual void writeSettings(CompositeRecord& record) const = 0;
+
+    const RefPtr<Framebuffer>& getDestination() const { return m_dest; }
+    const RefPtr<Framebuffer>& getTemporary() const { return m_temp; }
+
+    // The unit square (1,1), (0,1), (1,0), (0,0) as a triangle strip with one two-float
+    // "POSITION": every effect and every composite draws it. Null when it cannot be made.
+    static RefPtr<VertexBuffer> acquireQuad();
+    // Drops the process-wide reference; engines still alive keep their own.
+    static void releaseQuad();
+    // Drops the process-wide reference when nothing else holds the quad.
+    static void releaseUnusedQuad();
+    static bool quadExists() { return s_quad != nullptr; }
+    // Needs the program set: feeds it the quad and draws the strip.
+    static void drawQuad(RefPtr<Device>& device, const RefPtr<VertexBuffer>& quad);
+    // Screen passes own the whole target: no depth test and the default rasteriser,
+    // whatever the scene left; only the blend state varies.
+    static void setScreenStates(RefPtr<Device>& device, const BlendState& blend);
+
+protected:
+    static BlendState blendOff();
+    // One plus one on colour, alpha dropped.
+    static BlendState blendAdd();
+    // One over the target's width and height.
+    static void texelStep(const Framebuffer& target, float step[2]);
+
+    void drawQuad(RefPtr<Device>& device) const { drawQuad(device, m_quad); }
+
+    RefPtr<Framebuffer> m_temp;
+    RefPtr<Framebuffer> m_dest;
+    RefPtr<VertexBuffer> m_quad;
+
+private:
+    static RefPtr<VertexBuffer> s_quad;
+};
