@@ -1,7 +1,7 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
+#include "parts/Awakening.h"
 #include "parts/Space.h"
 #include "parts/Vondrel.h"
-#include "parts/WaterIsland.h"
 
 #include "io/PNGDecoder.h"
 #include "support/LogCapture.h"
@@ -111,7 +111,7 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
     const Case cases[] = {
         {"0", rgb(Space())},
         {"191.999", rgb(Space())},
-        {"192", rgb(WaterIsland())},
+        {"400", rgb(Awakening())},
         {"719.99", rgb(Vondrel())},
         {"720", black},
     };
