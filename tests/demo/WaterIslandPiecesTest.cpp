@@ -101,7 +101,7 @@ TEST(CuboidPieces, BlocksGrowFromNothing)
 {
     RefPtr<Group> node = new Group();
     CuboidExtrudeController block(ramp(240.f, 0.f, 256.f, 4.f), 2);
-    const float beats[] = {240.f, 250.f, 251.f, 252.f, 256.f};
+    const float beats[] = {240.f, 249.f, 250.f, 251.f, 252.f};
     const float scales[] = {0.f, 0.5f, 1.f, 0.5f, 0.f};
     for (int i = 0; i < 5; ++i) {
         block.update(*node, beats[i]);

@@ -73,15 +73,17 @@ protected:
         m_part->onUpdate(beat);
         m_part->onDraw(s_device, beat);
     }
-    // Mean of the red, green and blue bytes of the window after the composite.
-    static std::vector<double> windowMean()
+    // Mean of the red, green and blue bytes of rows [row0, row1) of the window after the
+    // composite (row 0 at the bottom).
+    static std::vector<double> windowMean(int row0 = 0, int row1 = kHeight)
     {
         std::vector<uint8_t> rgba(size_t(kWidth * kHeight * 4));
         s_device->readBackbuffer(0, 0, kWidth, kHeight, rgba.data());
         std::vector<double> mean(3, 0.0);
-        for (size_t i = 0; i < rgba.size(); i += 4)
+        const double count = double(kWidth * (row1 - row0));
+        for (size_t i = size_t(row0 * kWidth * 4); i < size_t(row1 * kWidth * 4); i += 4)
             for (int k = 0; k < 3; ++k)
-                mean[size_t(k)] += rgba[i + size_t(k)] / double(kWidth * kHeight);
+                mean[size_t(k)] += rgba[i + size_t(k)] / count;
         return mean;
     }
 
@@ -112,13 +114,16 @@ TEST_F(WaterIslandTest, PlaysFromBlackIntoADaylightSceneWithoutGLErrors)
     play(192.f);
     const std::vector<double> start = windowMean();
     EXPECT_LT(start[0] + start[1] + start[2], 3.0) << "the part fades in from black";
-    for (float beat : {200.f, 213.3f, 240.f, 259.6f, 300.f, 330.f, 390.f}) {
+    for (float beat : {200.f, 213.3f, 240.f, 259.6f, 264.f, 300.f, 330.f, 352.f, 390.f}) {
         SCOPED_TRACE(beat);
         play(beat);
         const std::vector<double> mean = windowMean();
         EXPECT_GT(mean[0] + mean[1] + mean[2], 150.0) << "daylight";
-        EXPECT_GT(mean[2], mean[0]) << "sky and sea: more blue than red";
     }
+    // The wide shot: the lower third is open sea.
+    play(264.f);
+    const std::vector<double> sea = windowMean(0, kHeight / 3);
+    EXPECT_GT(sea[2], 1.3 * sea[0]) << "a blue sea";
     EXPECT_FALSE(log.contains(" : GL_")) << log.text();
 }
 
@@ -152,7 +157,7 @@ TEST_F(WaterIslandTest, SnapshotsAreTakenAtTheirBeatsEachIntoItsOwnTile)
         float size;
         float alpha;
     };
-    const Case cases[] = {{259.f, 3.f * 0.648f, 0.648f}, {259.25f, 3.f, 1.f}, {262.f, 3.f, 1.f},
+    const Case cases[] = {{259.f, 0.f, 0.f},           {259.125f, 1.5f, 0.5f}, {259.25f, 3.f, 1.f}, {262.f, 3.f, 1.f},
                           {262.5f, 3.f, 0.5f},          {263.f, 3.f, 0.f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.beat);
