@@ -16,9 +16,12 @@ namespace {
 // Carried state (creatures, bubbles, light balls) is stepped on this grid of beats between
 // frames further apart, so a jump or a slow frame moves it as a played show would.
 constexpr float kStepBeats = 0.125f;
+// Frames further apart than this are jumps: the carried state is replayed from the start.
+constexpr float kRestartGap = 1.f;
 // A snapshot whose sprite has faded (4 beats after it) is not worth rendering any more.
 constexpr float kSpriteLife = 4.f;
 constexpr float kFreezeFieldOfView = 45.f;
+const Vec3 kFreezeStartDirection(0.f, 0.f, -1.f);
 
 float clampUnit(float x)
 {
@@ -86,6 +89,19 @@ float WaterIsland::envelope(EnvelopeRole role, float beat) const
 
 void WaterIsland::onUpdate(float beat)
 {
+    // Creatures, bubbles, light balls and the freeze camera's bearing carry over from frame
+    // to frame. A short gap since the last frame is stepped on the beat grid; after a jump
+    // (the first frame, a jump back or a long gap) they start again from the part's first
+    // beat, so a still shows what the played show would, whatever was drawn before it.
+    const bool restart = m_lastBeat < FIRST_BEAT || beat < m_lastBeat || beat - m_lastBeat > kRestartGap;
+    if (restart) {
+        restoreCarriedState();
+        for (FreezeFrame& frame : m_freezeFrames)
+            frame.taken = false;
+    }
+    stepBetween(restart ? FIRST_BEAT - kStepBeats : m_lastBeat, beat);
+    m_lastBeat = beat;
+
     m_camera = m_cameras[cameraIndex(envelope(ENV_CAMERA, beat), m_cameras.size())];
     Camera& camera = static_cast<Camera&>(*m_camera);
     camera.setFieldOfView(envelope(ENV_FIELD_OF_VIEW, beat));
@@ -120,14 +136,13 @@ void WaterIsland::updateFreezeFrames(float beat)
         p.tangent.y = a - smoothUnit(d - 3.f);
     }
     m_freezeParticles->upload();
-    placeFreezeCamera();
+    placeFreezeCamera(*m_camera);
 }
 
-void WaterIsland::placeFreezeCamera()
+void WaterIsland::placeFreezeCamera(const Node& eye)
 {
     const Vec3& q = m_cuboid->getWorldPosition();
-    const Vec3& e = m_camera->getWorldPosition();
-    m_freezeDirection = horizontalDirection(e, q, m_freezeDirection);
+    m_freezeDirection = horizontalDirection(eye.getWorldPosition(), q, m_freezeDirection);
     Transform& transform = m_freezeCamera->getTransform();
     transform.position = q - m_freezeDirection * FREEZE_DISTANCE;
     transform.computeLocalMatrix();
@@ -137,14 +152,6 @@ void WaterIsland::placeFreezeCamera()
 
 void WaterIsland::onDraw(RefPtr<Device>& device, float beat)
 {
-    const bool restart = m_lastBeat < FIRST_BEAT || beat < m_lastBeat;
-    if (restart) {
-        restoreCarriedState();
-        for (FreezeFrame& frame : m_freezeFrames)
-            frame.taken = false;
-    }
-    stepBetween(restart ? FIRST_BEAT - kStepBeats : m_lastBeat, beat);
-
     setProgramUniforms(device, beat);
     stepCreatures(beat);
     m_flagellum->updateVertexBuffer();
@@ -163,7 +170,6 @@ void WaterIsland::onDraw(RefPtr<Device>& device, float beat)
     m_lensFlare->update(camera.getProjectionMatrix(), camera.getViewMatrix(), sun, envelope(ENV_FLARE, beat));
     m_lensFlare->draw(device);
     applyComposite(device, beat, projectToScreen(camera.getProjectionMatrix(), camera.getViewMatrix(), sun, m_sunOnScreen));
-    m_lastBeat = beat;
 }
 
 void WaterIsland::setProgramUniforms(RefPtr<Device>& device, float beat)
@@ -199,21 +205,25 @@ void WaterIsland::restoreCarriedState()
         const IslandCreature& c = m_creatures[size_t(i)];
         m_flagellum->setCreature(i, c.anchor, 0.5f, 0.5f, c.direction);
     }
+    m_flagellum->resetFrames();
+    m_freezeDirection = kFreezeStartDirection;
+    m_freezeCamera->setPosition(Vec3());
 }
 
 void WaterIsland::stepBetween(float from, float to)
 {
     const auto first = int64_t(math::floor(from / kStepBeats)) + 1;
     const auto last = int64_t(std::ceil(double(to) / kStepBeats)) - 1;
-    if (first > last)
-        return;
     for (int64_t k = first; k <= last; ++k) {
         const float t = float(k) * kStepBeats;
         placeCuboidAt(t);
+        Camera& eye = *m_cameras[cameraIndex(envelope(ENV_CAMERA, t), m_cameras.size())];
+        if (&eye != m_freezeCamera.get())
+            eye.update(t);
+        placeFreezeCamera(eye);
         stepCreatures(t);
         stepLightBalls(t);
     }
-    placeCuboidAt(to);
 }
 
 void WaterIsland::placeCuboidAt(float beat)
@@ -316,6 +326,8 @@ void WaterIsland::animateFlowers(float beat)
 
 void WaterIsland::captureFreezeFrames(RefPtr<Device>& device, float beat)
 {
+    // Snapshots must not bend the freeze camera's bearing: it is part of the carried state.
+    const Vec3 bearing = m_freezeDirection;
     bool captured = false;
     for (FreezeFrame& frame : m_freezeFrames) {
         if (beat < frame.beat || frame.taken)
@@ -328,7 +340,7 @@ void WaterIsland::captureFreezeFrames(RefPtr<Device>& device, float beat)
         m_scene->setTime(frame.beat);
         m_scene->update(m_scene->getRoot());
         placeCuboidAt(frame.beat);
-        placeFreezeCamera();
+        placeFreezeCamera(*m_camera);
         frame.position = m_cuboid->getWorldPosition();
         frame.position.y -= 1.f;
         renderFreezeFrame(device, frame);
@@ -339,6 +351,7 @@ void WaterIsland::captureFreezeFrames(RefPtr<Device>& device, float beat)
     m_scene->setTime(beat);
     m_scene->update(m_scene->getRoot());
     placeCuboidAt(beat);
+    m_freezeDirection = bearing;
     updateFreezeFrames(beat);
 }
 

@@ -117,9 +117,9 @@ private:
     float envelope(EnvelopeRole role, float beat) const;
     float waterTime(float beat) const;
     void setProgramUniforms(RefPtr<Device>& device, float beat);
-    // Creatures, bubbles and light balls carry state from frame to frame. A frame steps
-    // them once at its beat; a frame further than a grid step from the last one first
-    // steps them on the grid in between, from the part's first beat after a restart.
+    // Creatures, bubbles, light balls and the freeze camera's bearing carry state from frame
+    // to frame. A frame steps them once at its beat; before that, the grid beats since the
+    // last frame are stepped, all of them from the part's first beat after a restart.
     void restoreCarriedState();
     void stepBetween(float from, float to);
     void stepCreatures(float beat);
@@ -129,7 +129,8 @@ private:
     void animateFlowers(float beat);
     void captureFreezeFrames(RefPtr<Device>& device, float beat);
     void renderFreezeFrame(RefPtr<Device>& device, const FreezeFrame& frame);
-    void placeFreezeCamera();
+    // The freeze camera FREEZE_DISTANCE from the cuboid, level with it, on the side of `eye`.
+    void placeFreezeCamera(const Node& eye);
     void applyComposite(RefPtr<Device>& device, float beat, bool sunOnScreen);
 
     std::vector<RefPtr<Camera>> m_cameras;
