@@ -1,6 +1,5 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
 #include "parts/Awakening.h"
-#include "parts/Space.h"
 #include "parts/Vondrel.h"
 
 #include "io/PNGDecoder.h"
@@ -109,8 +108,6 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
     };
     // Half-open ranges: a boundary beat belongs to the part that starts there.
     const Case cases[] = {
-        {"0", rgb(Space())},
-        {"191.999", rgb(Space())},
         {"400", rgb(Awakening())},
         {"719.99", rgb(Vondrel())},
         {"720", black},

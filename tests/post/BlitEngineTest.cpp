@@ -3,6 +3,8 @@
 // depth of field, the drawable's size, and the settings it refuses.
 #include "BlitFixture.h"
 
+#include "support/PointsScene.h"
+
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
@@ -316,4 +318,37 @@ TEST_F(BlitTest, EnginesAndCompositesShareOneQuadThatGoesWithTheLast)
     third->setEffect(CompositeRecord::EFFECT_GLOW, true);
     third->apply(m_device, W, H);
     EXPECT_NEAR(readWindow(W, H).at(10, 10)[1], 0.65f, 0.01f);
+}
+
+// A part's hand-over: its forward scene renders into the start-up's "backbuffer" target and
+// the composite shows that picture in the window.
+TEST_F(BlitTest, AForwardSceneHandsItsPictureToTheComposite)
+{
+    RefPtr<Framebuffer> scene = FramebufferLibrary::instance().find("backbuffer");
+    ASSERT_TRUE(scene);
+    RefPtr<PointsScene> part = new PointsScene(scene, PointsScene::pointProgram());
+    ASSERT_TRUE(part->initiate());
+    part->m_points->m_particles[0] = Particle{Vec3(0, 0, -5), Vec3(), Vec3(1, 0, 0), Vec3(0, 0, 1)};
+    part->m_points->m_particles[1] = Particle{Vec3(3, 0, 5), Vec3(), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    ASSERT_TRUE(part->m_points->upload());
+    RefPtr<BlitEngine> blit = initiatedEngine();
+
+    part->onUpdate(1.0f);
+    part->onDraw(m_device, 1.0f);
+    blit->apply(m_device, W, H);
+    const Image out = readWindow(W, H);
+    int red = 0, other = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Rgba& p = out.at(x, y);
+            const bool isRed = p[0] > 0.9f && p[1] < 0.1f && p[2] < 0.1f;
+            red += isRed;
+            other += !isRed && (p[0] + p[1] + p[2]) > 0.05f;
+            if (isRed) {
+                EXPECT_LE(std::abs(x - W / 2), 5) << "the point ahead lands in the middle";
+            }
+        }
+    EXPECT_EQ(red, 64) << "one 8x8 point";
+    EXPECT_EQ(other, 0) << "nothing else: the point behind the camera is not drawn";
+    part->terminate();
 }
