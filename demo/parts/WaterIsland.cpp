@@ -16,8 +16,9 @@ namespace {
 // Carried state (creatures, bubbles, light balls) is stepped on this grid of beats between
 // frames further apart, so a jump or a slow frame moves it as a played show would.
 constexpr float kStepBeats = 0.125f;
-// Frames further apart than this are jumps: the carried state is replayed from the start.
-constexpr float kRestartGap = 1.f;
+// Frames further apart than a bar are jumps (stills, a seek): the carried state is replayed
+// from the start. Slow frames of a played show come closer and step on from where they were.
+constexpr float kRestartGap = 4.f;
 // A snapshot whose sprite has faded (4 beats after it) is not worth rendering any more.
 constexpr float kSpriteLife = 4.f;
 constexpr float kFreezeFieldOfView = 45.f;
