@@ -1,11 +1,10 @@
 // Scene building of the water island: the scene file, the libraries' entries, the sky and sea
-// models, the parameter file, the generated geometry and the sixteen program branches.
+// models, the parameter file and the sixteen program branches.
 #include "parts/WaterIsland.h"
 
 #include "app/Assert.h"
 #include "app/Log.h"
 #include "effects/DrawableParticleSystem.h"
-#include "effects/Pipe.h"
 #include "effects/Ribbon.h"
 #include "effects/WaterMesh.h"
 #include "io/MeshLibrary.h"
@@ -14,18 +13,15 @@
 #include "parts/CuboidController.h"
 #include "parts/CuboidExtrudeController.h"
 #include "parts/CuboidSideController.h"
-#include "parts/FlowerBedFile.h"
-#include "parts/FlowerBedFunctor.h"
-#include "parts/IslandEnvelopePipe.h"
 #include "parts/ParameterFile.h"
 #include "parts/PartResources.h"
 #include "parts/RandomSigned.h"
 #include "parts/SkyFollowCamera.h"
+#include "parts/WaterIslandData.h"
 #include "parts/WaterRibbonFunctor.h"
 #include "rend/SampleSetBuilder.h"
 #include "scene/CameraController.h"
 #include "scene/PositionController.h"
-#include "scene/PositionRotationController.h"
 #include "scene/StartStopController.h"
 #include "scenegraph/Group.h"
 #include "scenegraph/LookAtCamera.h"
@@ -41,161 +37,9 @@
 #include <cmath>
 #include <string>
 
+using namespace WaterIslandData;
+
 namespace {
-
-constexpr const char* kSceneFile = "data/scenes/water_island.lws";
-constexpr const char* kFlowerBedFile = "data/models/flowerbed.bin";
-constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-// The part's scene items, by position in the file.
-constexpr int kFirstTree = 1;
-constexpr int kTreeCount = 4;
-constexpr int kCuboidPath = 7;
-constexpr int kFirstPipe = 8;
-constexpr int kPipeCount = 20;
-constexpr size_t kItemCount = kFirstPipe + kPipeCount + WaterIsland::SCENE_CAMERA_COUNT;
-
-// Snapshot beats in the order they are added: the n-th takes tile n modulo 16, so a tile
-// is only reused after its earlier sprite has faded.
-constexpr float kFreezeBeats[WaterIsland::FREEZE_FRAME_COUNT] = {
-    260.f, 259.75f, 259.5f, 259.25f, 259.f, 258.75f, 258.5f, 258.25f, 258.f, 229.f,  228.5f, 228.f, 227.5f, 227.f,
-    226.5f, 226.f,  225.5f, 225.f,   224.5f, 224.f, 215.5f, 215.f,   214.5f, 214.f, 213.5f, 213.f,  212.5f, 212.f};
-
-enum Blocks : uint8_t
-{
-    NO_BLOCKS = 0,
-    ATMOSPHERE = 1,
-    WATER = 2,
-};
-
-enum States
-{
-    DEFAULT_STATES,
-    NO_DEPTH,
-    ALPHA_OVER_SKY,
-    NO_CULLING,
-    ALPHA_CUT,
-    ALPHA_SPRITES,
-    ADDITIVE,
-    ALPHA_ADDITIVE,
-    DARKENING,
-};
-
-struct Sampler
-{
-    const char* name;
-    const char* texture;
-};
-
-struct Branch
-{
-    const char* program;
-    // Drawn from start to stop, both included; always when stop is below start.
-    float start;
-    float stop;
-    uint8_t blocks;
-    States states;
-    Sampler samplers[5];
-};
-
-enum BranchIndex
-{
-    B_SKY,
-    B_CLOUDS,
-    B_SEA,
-    B_RIBBONS,
-    B_GEOMETRY,
-    B_TREES,
-    B_PIPES,
-    B_FLOWER_BED,
-    B_GRASS,
-    B_FLOWERS,
-    B_FREEZE_FRAMES,
-    B_CREATURES,
-    B_LIGHT_BALLS,
-    B_SHOCKWAVE,
-    B_LINES,
-    B_CIRCLES,
-    BRANCH_COUNT
-};
-
-constexpr Branch kBranches[BRANCH_COUNT] = {
-    {"skydome", 0, -1, ATMOSPHERE, NO_DEPTH, {}},
-    {"clouds", 0, -1, ATMOSPHERE, ALPHA_OVER_SKY, {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}},
-    {"waterisland/water",
-     0,
-     -1,
-     WATER | ATMOSPHERE,
-     DEFAULT_STATES,
-     {{"diffuse", "water_color.jpg"},
-      {"specular", "water_spec.jpg"},
-      {"bumpmap", "water_dot3.jpg"},
-      {"foam", "foam.jpg"},
-      {"env", "mountains-256.dds"}}},
-    {"waterisland/water_ribbon",
-     192,
-     284,
-     WATER | ATMOSPHERE,
-     NO_CULLING,
-     {{"diffuse", "white.png"},
-      {"specular", "white.png"},
-      {"bumpmap", "mud-dot3.jpg"},
-      {"env", "mountains-256.dds"},
-      {"alphamask", "ribbon_mask.jpg"}}},
-    {"geometry_atmos", 0, -1, ATMOSPHERE, DEFAULT_STATES, {}},
-    {"waterisland/tree", 0, -1, ATMOSPHERE, DEFAULT_STATES, {{"diffuse", "stone.jpg"}}},
-    {"waterisland/pipes", 0, -1, ATMOSPHERE, DEFAULT_STATES, {{"diffuse", "circuit-diff.jpg"}, {"specular", "grass-4.png"}}},
-    {"waterisland/flowerbed",
-     320,
-     400,
-     ATMOSPHERE,
-     DEFAULT_STATES,
-     {{"diffuse", "grass-4.png"}, {"specular", "circuit-diff.jpg"}}},
-    {"waterisland/grass", 296, 400, ATMOSPHERE, NO_CULLING, {{"diffuse", "grass-4.png"}}},
-    {"waterisland/flowers", 320, 400, ATMOSPHERE, ALPHA_CUT, {{"diffuse", "leaf.png"}}},
-    {"waterisland/freezeframes", 0, -1, NO_BLOCKS, ALPHA_SPRITES, {{"diffuse", "freeze_frames_color"}}},
-    {"waterisland/flagellum",
-     0,
-     -1,
-     ATMOSPHERE,
-     ADDITIVE,
-     {{"diffuse", "trilobite.jpg"}, {"color_lut", "credits_color_lut.jpg"}}},
-    {"waterisland/lightball",
-     0,
-     -1,
-     NO_BLOCKS,
-     ADDITIVE,
-     {{"particle", "lightning2.jpg"}, {"color_lut", "default_color_lut.jpg"}}},
-    {"waterisland/shockwave",
-     0,
-     -1,
-     WATER | ATMOSPHERE,
-     ADDITIVE,
-     {{"diffuse", "shockwave.jpg"}, {"distort_lut", "noise.png"}}},
-    {"waterisland/lines", 0, -1, NO_BLOCKS, ALPHA_ADDITIVE, {{"diffuse", "circuit2-spec.jpg"}}},
-    {"waterisland/circles",
-     192,
-     284,
-     NO_BLOCKS,
-     DARKENING,
-     {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}},
-};
-
-// The sampler sets of the island, the stones and the cuboid under "geometry_atmos".
-constexpr Sampler kShore[] = {{"diffuse", "mud2.jpg"}, {"detail", "terrain_detail.jpg"}, {"bumpmap", "mud-dot3.jpg"}};
-constexpr Sampler kHighGround[] = {
-    {"diffuse", "mud.jpg"}, {"detail", "terrain_detail.jpg"}, {"bumpmap", "mud-dot3.jpg"}};
-constexpr Sampler kStones[] = {{"diffuse", "stone.jpg"}, {"detail", "terrain_detail.jpg"}, {"bumpmap", "stone-dot3.jpg"}};
-constexpr Sampler kCuboidSides[] = {{"diffuse", "plate-2.jpg"}, {"bumpmap", "plate-dot3.jpg"}, {"detail", "white.png"}};
-constexpr Sampler kCuboidBlocks[] = {{"diffuse", "white.png"}, {"bumpmap", "simple_dot3.jpg"}, {"detail", "white.png"}};
-
-struct MeshNeed
-{
-    const char* name;
-    int bins;
-};
-constexpr MeshNeed kMeshes[] = {{"skydome-1.rmsh", 1}, {"clouds-1.rmsh", 1},      {"island-1.rmsh", 2},
-                                {"asteroids-1.rmsh", 1}, {"cuboid2-1.rmsh", 8}, {"tree-1.rmsh", 2},
-                                {"grass-1.rmsh", 1},   {"dill-1.rmsh", 1},       {"cuboid_lines-1.rmsh", 1}};
 
 BlendState blend(int32_t source, int32_t destination)
 {
@@ -409,75 +253,6 @@ bool WaterIsland::initiateSkyAndSea()
     return true;
 }
 
-void WaterIsland::createCreatures(const LightwaveSceneLoader& loader)
-{
-    static const Vec3 kAnchorOffsets[CREATURE_COUNT] = {
-        {0, 1.85f, 0},        {0, -1.85f, 0},      {1.85f, 0, 0},         {-1.85f, 0, 0},       {0, 0, 1.85f},
-        {0, 0, -1.85f},       {1.5f, 1.5f, 1.5f}, {-1.5f, 1.5f, -1.5f}, {-1.5f, -1.5f, 1.5f}, {1.5f, -1.5f, -1.5f}};
-    // The cuboid's pose on its path at the part's first beat, before the waves lift it.
-    RefPtr<Node> pose = new Group();
-    pose->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
-    pose->addController(new PositionRotationController(loader.m_items[kCuboidPath].channels));
-    pose->update(FIRST_BEAT);
-    const Mat4& world = pose->getWorldMatrix();
-
-    m_bubbles = new ParticleSystem();
-    m_bubbles->initiate(CREATURE_COUNT * BUBBLES_PER_CREATURE);
-    m_flagellum = new Flagellum();
-    m_flagellum->initiate();
-    m_creatures.assign(CREATURE_COUNT, IslandCreature());
-    for (int i = 0; i < CREATURE_COUNT; ++i) {
-        IslandCreature& c = m_creatures[size_t(i)];
-        c.anchorOffset = kAnchorOffsets[i];
-        c.anchor = world.transformPoint(c.anchorOffset);
-        c.direction = normalize(c.anchorOffset);
-        c.phase = float(i) / math::kPi;
-        c.swayPhase = randomSigned(m_random) * (1.f / math::kPi);
-        c.swaySpeed = randomSigned(m_random) + 4.f;
-        c.previousAnchor = c.anchor + c.direction;
-        m_flagellum->setCreature(i, c.anchor, 0.5f, 0.5f, c.direction);
-        for (int k = 0; k < BUBBLES_PER_CREATURE; ++k) {
-            Particle& p = m_bubbles->m_particles[size_t(i * BUBBLES_PER_CREATURE + k)];
-            p.position = c.anchor;
-            p.normal = c.anchor;
-            p.normal.x += 10.f * randomSigned(m_random);
-            p.normal.y = 0.f;
-            p.normal.z -= 10.f * randomSigned(m_random);
-            p.tangent.x = 0.125f * randomSigned(m_random) + 0.5f;
-            p.tangent.y = 1.f;
-            p.tangent.z = 0.f;
-            p.color.x = 0.f;
-            p.color.y = 8.f * std::fabs(randomSigned(m_random)) + 8.f;
-            p.color.z = 32.f * randomSigned(m_random) + FIRST_BEAT;
-        }
-    }
-}
-
-bool WaterIsland::createIslandPipes(const LightwaveSceneLoader& loader)
-{
-    std::vector<RefPtr<PipeFunctor>> functors;
-    std::vector<Vec2> spans;
-    for (int i = kFirstPipe; i < kFirstPipe + kPipeCount; ++i) {
-        const LightwaveItem& item = loader.m_items[size_t(i)];
-        RefPtr<IslandEnvelopePipe> pipe = new IslandEnvelopePipe(item.channels[0], item.channels[1], item.channels[2]);
-        spans.emplace_back(pipe->getStartTime(), pipe->getEndTime());
-        functors.push_back(pipe);
-    }
-    Pipe pipe;
-    pipe.m_outlineScale = 0.25f;
-    pipe.m_subdivisions = 12;
-    pipe.m_segments = 6;
-    pipe.m_uRange = pipe.m_vRange = 1.f;
-    pipe.m_a = pipe.m_b = pipe.m_m = pipe.m_n1 = pipe.m_n2 = pipe.m_n3 = 1.f;
-    RefPtr<Mesh> mesh = pipe.create(functors, spans);
-    if (!mesh) {
-        Log::instance().writeFormatted("WaterIsland: the island's pipes from %s cannot be made", kSceneFile);
-        return false;
-    }
-    MeshLibrary::instance().add("IslandPipes", mesh);
-    return true;
-}
-
 bool WaterIsland::readParameterFile()
 {
     ParameterFile file;
@@ -496,91 +271,6 @@ bool WaterIsland::readParameterFile()
     for (int i = 0; i < ENVELOPE_COUNT; ++i)
         m_envelopes[size_t(i)] = envelopes[size_t(i)];
     return true;
-}
-
-void WaterIsland::createLightBalls()
-{
-    m_lightBalls = new ParticleSystem();
-    m_lightBalls->initiate(STONE_COUNT);
-    for (Particle& p : m_lightBalls->m_particles) {
-        const float u1 = randomSigned(m_random), u2 = randomSigned(m_random), u3 = randomSigned(m_random);
-        const float u4 = randomSigned(m_random), u5 = randomSigned(m_random);
-        p.position = Vec3(0.f, 3.f, -200.f);
-        p.normal = Vec3(10.f * u1, 0.f, 10.f * u2 - 200.f);
-        p.tangent = Vec3(0.125f * u3 + 1.5f, 1.f, 0.f);
-        p.color = Vec3(0.f, 8.f * std::fabs(u4) + 8.f, 32.f * u5 + 160.f);
-    }
-}
-
-bool WaterIsland::createFlowerBed()
-{
-    std::vector<Vec3> roots;
-    if (!FlowerBedFile::read(kFlowerBedFile, roots))
-        return false;
-    m_flowers = new ParticleSystem();
-    m_flowers->initiate(int(roots.size()));
-    std::vector<RefPtr<PipeFunctor>> functors;
-    for (size_t i = 0; i < roots.size(); ++i) {
-        RefPtr<FlowerBedFunctor> stalk = new FlowerBedFunctor(roots[i]);
-        Vec3 top;
-        float scale = 0.f;
-        stalk->evaluate(top, 0.9f, scale);
-        Particle& p = m_flowers->m_particles[i];
-        p.position = p.color = top;
-        p.normal = normalize(Vec3(top.x, 0.f, top.z)) * 10.f;
-        p.tangent = Vec3(0.3f, 0.f, math::sqrt(top.x * top.x + top.z * top.z) / 14.f);
-        functors.push_back(stalk);
-    }
-    Pipe pipe;
-    pipe.m_outlineScale = 0.0625f;
-    pipe.m_subdivisions = 6;
-    pipe.m_segments = 8;
-    pipe.m_uRange = pipe.m_vRange = 1.f;
-    pipe.m_a = pipe.m_b = pipe.m_m = pipe.m_n1 = pipe.m_n2 = pipe.m_n3 = 1.f;
-    RefPtr<Mesh> mesh = pipe.create(functors, std::vector<Vec2>(functors.size(), Vec2(0.f, 1.f)));
-    if (!mesh) {
-        Log::instance().writeFormatted("WaterIsland: the flower bed from %s cannot be made", kFlowerBedFile);
-        return false;
-    }
-    MeshLibrary::instance().add("FlowerBed", mesh);
-    return true;
-}
-
-void WaterIsland::createCircles()
-{
-    m_circles = new ParticleSystem();
-    m_circles->initiate(CIRCLE_COUNT);
-    uint32_t state = 12345678u;
-    for (int j = 0; j < CIRCLE_COUNT; ++j) {
-        const float f = float(j) / float(CIRCLE_COUNT - 1);
-        const float u1 = randomSigned(state), u2 = randomSigned(state);
-        const float a = 0.05f * std::fabs(u1) + float(j % 32) / 31.f * math::kPi;
-        const float r = (0.25f * u2 + 0.5f) * 60.f;
-        Particle& p = m_circles->m_particles[size_t(j)];
-        p.position = Vec3(math::cos(a) * r, math::sin(a) * r, 350.f * f - 390.f);
-        p.normal = p.color = Vec3();
-        randomSigned(state);
-        randomSigned(state);
-        const float u = randomSigned(state);
-        p.tangent = Vec3((0.4f * u + 0.6f) * 0.1f, 1.f, 1.f);
-    }
-    m_circles->upload();
-}
-
-void WaterIsland::createFreezeFrames()
-{
-    m_freezeFrames.clear();
-    m_freezeParticles = new ParticleSystem();
-    m_freezeParticles->initiate(FREEZE_FRAME_COUNT);
-    for (int n = 0; n < FREEZE_FRAME_COUNT; ++n) {
-        const FreezeFrame frame = FreezeFrame::inTile(kFreezeBeats[n], n);
-        m_freezeFrames.push_back(frame);
-        Particle& p = m_freezeParticles->m_particles[size_t(n)];
-        p.position = Vec3();
-        p.normal = Vec3(frame.uMin, frame.vMax, 0.f);
-        p.color = Vec3(frame.uMax, frame.vMin, 0.f);
-        p.tangent = Vec3(0.f, 1.f, 1.f);
-    }
 }
 
 RefPtr<Node> WaterIsland::createBranches(const LightwaveSceneLoader& loader)
