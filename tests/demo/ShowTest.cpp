@@ -1,5 +1,5 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "parts/WaterIsland.h"
+#include "parts/Awakening.h"
 
 #include "io/PNGDecoder.h"
 #include "support/LogCapture.h"
@@ -107,7 +107,7 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
     };
     // Half-open ranges: a boundary beat belongs to the part that starts there.
     const Case cases[] = {
-        {"192", rgb(WaterIsland())},
+        {"400", rgb(Awakening())},
         {"720", black},
     };
     for (const Case& c : cases) {

@@ -202,7 +202,9 @@ void cuboid(MeshBuilder& b)
 
 void cuboid2(MeshBuilder& b)
 {
-    // Four XY-quadrant side pieces of a 3-unit cube, then four inner blocks about the origin.
+    // Four XY-quadrant side pieces of a 3-unit cube, then four inner bars about the origin.
+    // The bars are longer than the cube is deep: grown from nothing (scaled about the
+    // origin) they push out through its front and back faces, so their extrusion is seen.
     const float sx[4] = {-1, 1, -1, 1}, sy[4] = {-1, -1, 1, 1};
     for (int k = 0; k < 4; ++k) {
         b.beginBin();
@@ -210,7 +212,7 @@ void cuboid2(MeshBuilder& b)
     }
     for (int k = 0; k < 4; ++k) {
         b.beginBin();
-        b.addBox({0.45f, 0.45f, 0.9f}, T::translate({sx[k] * 0.5f, sy[k] * 0.5f, 0}), 0.33f);
+        b.addBox({0.26f, 0.26f, 2.3f}, T::translate({sx[k] * 0.45f, sy[k] * 0.45f, 0}), 0.33f);
     }
 }
 
