@@ -1,5 +1,4 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "parts/Space.h"
 #include "parts/Vondrel.h"
 #include "parts/WaterIsland.h"
 
@@ -102,15 +101,18 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         return c;
     };
     const std::vector<int> black = {0, 0, 0};
+    const std::vector<int> picture = {}; // a scene, not one colour: a drawn part
     struct Case
     {
         const char* beat;
         std::vector<int> color;
     };
-    // Half-open ranges: a boundary beat belongs to the part that starts there.
+    // Half-open ranges: a boundary beat belongs to the part that starts there. The opening
+    // part fades in from black and out to it over its first and last bar.
     const Case cases[] = {
-        {"0", rgb(Space())},
-        {"191.999", rgb(Space())},
+        {"0", black},
+        {"104", picture},
+        {"191.999", black},
         {"192", rgb(WaterIsland())},
         {"719.99", rgb(Vondrel())},
         {"720", black},
@@ -130,6 +132,14 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         EXPECT_EQ(image.width, 64);
         EXPECT_EQ(image.height, 36);
         ASSERT_EQ(image.channels, 3);
+        if (c.color.empty()) {
+            // Any plain part would fill the frame with one colour.
+            int differing = 0;
+            for (size_t i = 3; i < image.pixels.size(); ++i)
+                differing += std::abs(image.pixels[i] - image.pixels[i % 3]) > 8;
+            EXPECT_GT(differing, static_cast<int>(image.pixels.size()) / 20) << "a plain frame";
+            continue;
+        }
         int wrong = 0;
         for (size_t i = 0; i < image.pixels.size(); i += 3)
             for (int k = 0; k < 3; ++k)
