@@ -78,10 +78,11 @@ std::vector<LightwaveItem> space()
         float t = (b - 32) / 16.0f;
         return CameraKey{b, around(0.9f - 0.1f * t, mix(190, 165, t), mix(60, 45, t)), Vec3(0, 12, -30)};
     }));
-    // 5, beats 48-64: across the line from the planet to the sun, which sprays the spiral out.
+    // 5, beats 48-64: across the line from the sun to the planet, close to the sun spraying the
+    // spiral out towards the planet.
     items.push_back(shot(48, 64, 4, [](float b) {
         float t = (b - 48) / 16.0f;
-        return CameraKey{b, Vec3(mix(116, 100, t), mix(31, 36, t), mix(-27, -5, t)), Vec3(7, 20, -45)};
+        return CameraKey{b, Vec3(mix(80, 68, t), mix(40, 44, t), mix(-52, -36, t)), Vec3(8, 30, -58)};
     }));
     // 6, beats 64-80: chasing the cuboid along the belt, rocks sliding by.
     items.push_back(shot(64, 80, 2, [](float b) {
