@@ -17,11 +17,12 @@
 
 #include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/PNGWriter.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -267,7 +268,8 @@ bool Tessarine::onFrame()
         playing = false;
     }
     if (m_progress)
-        m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", beat);
+        // The frame past the end shows where the show ended, not how late the clock came.
+        m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", std::min(beat, m_endBeat));
     if (!playing) {
         m_ended = true;
         close();

@@ -6,17 +6,23 @@
 #include <cmath>
 #include <cstdio>
 
-SceneKey findSceneKey(std::string_view line, std::size_t* at)
+const SceneKeyword* findSceneKeyword(std::string_view line, const SceneSyntax& syntax, std::size_t* at)
 {
-    for (const SceneKeyword& keyword : kSceneKeywords) {
+    for (const SceneKeyword& keyword : syntax.keywords) {
         std::size_t found = line.find(keyword.text);
         if (found != std::string_view::npos) {
             if (at)
                 *at = found;
-            return keyword.key;
+            return &keyword;
         }
     }
-    return SceneKey::None;
+    return nullptr;
+}
+
+SceneKey findSceneKey(std::string_view line, std::size_t* at)
+{
+    const SceneKeyword* keyword = findSceneKeyword(line, kSceneSyntax, at);
+    return keyword ? keyword->key : SceneKey::None;
 }
 
 const char* sceneKeyText(SceneKey key)
@@ -27,9 +33,9 @@ const char* sceneKeyText(SceneKey key)
     return "";
 }
 
-const SceneField* findSceneField(SceneKey key)
+const SceneField* findSceneField(SceneKey key, const SceneSyntax& syntax)
 {
-    for (const SceneField& field : kSceneFields)
+    for (const SceneField& field : syntax.fields)
         if (field.key == key)
             return &field;
     return nullptr;
@@ -52,12 +58,13 @@ bool readSceneField(const SceneField& field, std::string_view afterKeyword, Ligh
         item.*field.floatField = field.type == SceneValue::Degrees ? degreesToRadians(value) : value;
         return true;
     }
-    case SceneValue::Vec3: {
+    case SceneValue::Vec3:
+    case SceneValue::Color255: {
         Vec3 v;
         for (int i = 0; i < 3; ++i)
             if (!fields.next(text) || !parseFloat(text, v[i]) || !std::isfinite(v[i]))
                 return false;
-        item.*field.vecField = v;
+        item.*field.vecField = field.type == SceneValue::Color255 ? v / 255.f : v;
         return true;
     }
     case SceneValue::ItemId: {
@@ -65,6 +72,13 @@ bool readSceneField(const SceneField& field, std::string_view afterKeyword, Ligh
         if (!fields.next(text) || !parseHex(text, id))
             return false;
         item.*field.intField = int32_t(id & 0xFFFFu);
+        return true;
+    }
+    case SceneValue::ObjectNumber: {
+        int32_t number;
+        if (!fields.next(text) || !parseInt(text, number) || number < 1 || number > 0x10000)
+            return false;
+        item.*field.intField = number - 1;
         return true;
     }
     }
@@ -107,6 +121,10 @@ bool formatSceneField(const SceneField& field, const LightwaveItem& item, std::s
         text = hex;
         return true;
     }
+    case SceneValue::ObjectNumber:
+    case SceneValue::Color255:
+        // Only older files hold these; the writer produces the current form.
+        return false;
     }
     return false;
 }

@@ -5,6 +5,15 @@
 
 namespace DDSFormat
 {
+const DXGIFormat* findDXGIFormat(uint32_t code)
+{
+    for (const DXGIFormat& format : DXGI_FORMATS) {
+        if (format.code == code)
+            return &format;
+    }
+    return nullptr;
+}
+
 const CompressionInfo& compressionInfo(Compression compression)
 {
     return COMPRESSIONS[static_cast<size_t>(compression)];

@@ -5,13 +5,16 @@
 #include <vector>
 
 // The subset of the DirectDraw Surface container the engine reads: DXT1, DXT3 and DXT5
-// blocks, 2D or cube, with their mip chains. Little-endian; the reader and the tools'
-// writer share these records.
+// blocks, 2D or cube, with their mip chains, named by the header's four-character code or,
+// as current texture tools write them, by the extended header's DXGI format (BC1 to BC3).
+// Little-endian; the reader and the tools' writer share these records.
 namespace DDSFormat
 {
 constexpr std::array<char, 4> MAGIC = {'D', 'D', 'S', ' '};
 constexpr uint32_t HEADER_SIZE = 124;
 constexpr uint32_t DATA_OFFSET = 128;
+// This code announces the extended header, which follows the header and moves the data to 148.
+constexpr std::array<char, 4> FOURCC_EXTENDED = {'D', 'X', '1', '0'};
 
 constexpr uint32_t FLAGS_STANDARD = 0x000A1007; // caps, height, width, pixel format, mip count, linear size
 constexpr uint32_t PIXEL_FORMAT_FOURCC = 0x4;
@@ -51,6 +54,24 @@ struct Header
     }
 };
 
+constexpr uint32_t DIMENSION_TEXTURE2D = 3;
+constexpr uint32_t MISC_TEXTURECUBE = 0x4;
+
+struct ExtendedHeader
+{
+    uint32_t dxgiFormat = 0;
+    uint32_t resourceDimension = DIMENSION_TEXTURE2D;
+    uint32_t miscFlag = 0;   // MISC_TEXTURECUBE: all six faces follow
+    uint32_t arraySize = 1;  // layers, or cubes for a cube map
+    uint32_t miscFlags2 = 0; // alpha mode; the blocks say what they hold
+
+    template <class V>
+    void fields(V& v)
+    {
+        v(dxgiFormat); v(resourceDimension); v(miscFlag); v(arraySize); v(miscFlags2);
+    }
+};
+
 enum class Compression
 {
     DXT1,
@@ -70,6 +91,54 @@ constexpr std::array<CompressionInfo, 3> COMPRESSIONS = {{
     {Compression::DXT3, {'D', 'X', 'T', '3'}, 16},
     {Compression::DXT5, {'D', 'X', 'T', '5'}, 16},
 }};
+
+// DXGI formats by name, for the files' own word in a refusal; `read` marks those the engine
+// takes. The sRGB forms hold the same blocks as their plain twins, and the engine samples
+// every picture as stored, so they load alike.
+struct DXGIFormat
+{
+    uint32_t code;
+    const char* name;
+    bool read;
+    Compression compression;
+};
+
+inline constexpr DXGIFormat DXGI_FORMATS[] = {
+    {2, "R32G32B32A32_FLOAT", false, {}},
+    {10, "R16G16B16A16_FLOAT", false, {}},
+    {24, "R10G10B10A2_UNORM", false, {}},
+    {28, "R8G8B8A8_UNORM", false, {}},
+    {29, "R8G8B8A8_UNORM_SRGB", false, {}},
+    {61, "R8_UNORM", false, {}},
+    {70, "BC1_TYPELESS", false, {}},
+    {71, "BC1_UNORM", true, Compression::DXT1},
+    {72, "BC1_UNORM_SRGB", true, Compression::DXT1},
+    {73, "BC2_TYPELESS", false, {}},
+    {74, "BC2_UNORM", true, Compression::DXT3},
+    {75, "BC2_UNORM_SRGB", true, Compression::DXT3},
+    {76, "BC3_TYPELESS", false, {}},
+    {77, "BC3_UNORM", true, Compression::DXT5},
+    {78, "BC3_UNORM_SRGB", true, Compression::DXT5},
+    {79, "BC4_TYPELESS", false, {}},
+    {80, "BC4_UNORM", false, {}},
+    {81, "BC4_SNORM", false, {}},
+    {82, "BC5_TYPELESS", false, {}},
+    {83, "BC5_UNORM", false, {}},
+    {84, "BC5_SNORM", false, {}},
+    {87, "B8G8R8A8_UNORM", false, {}},
+    {88, "B8G8R8X8_UNORM", false, {}},
+    {91, "B8G8R8A8_UNORM_SRGB", false, {}},
+    {94, "BC6H_TYPELESS", false, {}},
+    {95, "BC6H_UF16", false, {}},
+    {96, "BC6H_SF16", false, {}},
+    {97, "BC7_TYPELESS", false, {}},
+    {98, "BC7_UNORM", false, {}},
+    {99, "BC7_UNORM_SRGB", false, {}},
+    {115, "B4G4R4A4_UNORM", false, {}},
+};
+
+// The format with this code, or null for one the table does not name.
+const DXGIFormat* findDXGIFormat(uint32_t code);
 
 const CompressionInfo& compressionInfo(Compression compression);
 // Bytes of one level: whole 4x4 blocks, sides halved per level and never below 1.

@@ -1,6 +1,6 @@
 #include "io/DDSReader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/ByteReader.h"
 #include "io/DecodedImage.h"
 
@@ -18,6 +18,39 @@ const CompressionInfo* findCompression(const std::array<char, 4>& fourCC)
     }
     return nullptr;
 }
+
+// The extended header's word on the blocks: their compression and whether they form a cube.
+bool readExtendedHeader(ByteReader& in, Log& log, const CompressionInfo*& compression, bool& cube)
+{
+    ExtendedHeader extended;
+    extended.fields(in);
+    if (!in.ok()) {
+        log.writeLine("DDS file is truncated: it ends inside its extended header");
+        return false;
+    }
+    const DXGIFormat* format = findDXGIFormat(extended.dxgiFormat);
+    if (!format || !format->read) {
+        if (format)
+            log.writeFormatted("Unsupported DDS format %s (DXGI %u): BC1, BC2 and BC3, plain or sRGB, are read",
+                               format->name, extended.dxgiFormat);
+        else
+            log.writeFormatted("Unsupported DDS format DXGI %u: BC1, BC2 and BC3, plain or sRGB, are read",
+                               extended.dxgiFormat);
+        return false;
+    }
+    if (extended.resourceDimension != DIMENSION_TEXTURE2D) {
+        log.writeFormatted("Unsupported DDS resource dimension %u: only 2D textures and cube maps are read",
+                           extended.resourceDimension);
+        return false;
+    }
+    if (extended.arraySize != 1) {
+        log.writeFormatted("Unsupported DDS texture array (%u layers)", extended.arraySize);
+        return false;
+    }
+    compression = &compressionInfo(format->compression);
+    cube = (extended.miscFlag & MISC_TEXTURECUBE) != 0;
+    return true;
+}
 } // namespace
 
 bool DDSReader::read(const uint8_t* data, size_t size, DDSImage& image)
@@ -31,10 +64,18 @@ bool DDSReader::read(const uint8_t* data, size_t size, DDSImage& image)
         log.writeLine("Invalid DDS header.");
         return false;
     }
-    const CompressionInfo* compression = findCompression(header.fourCC);
-    if (!compression) {
-        log.writeLine("Unsupported DDS format (the m_hglrc must be DXT1, DXT3 or DXT5).");
-        return false;
+    const CompressionInfo* compression = nullptr;
+    bool extendedCube = false;
+    const bool extended = header.fourCC == FOURCC_EXTENDED;
+    if (extended) {
+        if (!readExtendedHeader(in, log, compression, extendedCube))
+            return false;
+    } else {
+        compression = findCompression(header.fourCC);
+        if (!compression) {
+            log.writeLine("Unsupported DDS format (the m_hglrc must be DXT1, DXT3 or DXT5).");
+            return false;
+        }
     }
 
     const uint32_t width = std::max(header.width, 1u);
@@ -62,7 +103,11 @@ bool DDSReader::read(const uint8_t* data, size_t size, DDSImage& image)
     }
 
     uint32_t faceMask = 0;
-    if (header.caps2 & CAPS2_CUBEMAP) {
+    if (extended) {
+        // An extended cube map always holds all six faces; its face flags are not needed.
+        if (extendedCube)
+            faceMask = 0x3F;
+    } else if (header.caps2 & CAPS2_CUBEMAP) {
         for (size_t face = 0; face < CAPS2_FACES.size(); ++face) {
             if (header.caps2 & CAPS2_FACES[face])
                 faceMask |= 1u << face;
@@ -71,6 +116,8 @@ bool DDSReader::read(const uint8_t* data, size_t size, DDSImage& image)
             log.writeLine("DDS cube map without faces");
             return false;
         }
+    }
+    if (faceMask != 0) {
         if (width != height) {
             log.writeFormatted("DDS cube map faces must be square (%ux%u)", width, height);
             return false;

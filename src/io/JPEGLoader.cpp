@@ -2,7 +2,7 @@
 
 #include "io/JPEGDecoder.h"
 
-bool JPEGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image)
+bool JPEGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source)
 {
-    return JPEGDecoder::decode(data, size, image);
+    return JPEGDecoder::decode(data, size, image, source);
 }

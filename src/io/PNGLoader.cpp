@@ -2,7 +2,7 @@
 
 #include "io/PNGDecoder.h"
 
-bool PNGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image)
+bool PNGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char*)
 {
     return PNGDecoder::decode(data, size, m_premultiplyAlpha, image);
 }

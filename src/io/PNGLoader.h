@@ -17,7 +17,7 @@ public:
     RefPtr<Texture> load(std::istream& stream) override;
 
 protected:
-    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image) override;
+    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) override;
 
 private:
     bool m_premultiplyAlpha = false;

@@ -7,7 +7,7 @@ bool PixelImageLoader::readImage(const std::string& path, DecodedImage& image)
     std::vector<uint8_t> bytes;
     if (!BinaryFile::read(path, bytes))
         return false;
-    return decode(bytes.data(), bytes.size(), image);
+    return decode(bytes.data(), bytes.size(), image, path.c_str());
 }
 
 RefPtr<Texture3D> PixelImageLoader::load3D(const std::string& path, int sliceHeight)
@@ -21,7 +21,7 @@ RefPtr<Texture3D> PixelImageLoader::load3D(const std::string& path, int sliceHei
 RefPtr<Texture> PixelImageLoader::load(const void* data, std::size_t size)
 {
     DecodedImage image;
-    if (!decode(static_cast<const uint8_t*>(data), size, image))
+    if (!decode(static_cast<const uint8_t*>(data), size, image, nullptr))
         return nullptr;
     return createTexture(image, m_kind);
 }

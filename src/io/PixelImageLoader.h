@@ -20,8 +20,9 @@ public:
     RefPtr<Texture> load(const std::string& path) override;
 
 protected:
-    // False, with one log line, when the bytes are not a picture of this format.
-    virtual bool decode(const uint8_t* data, std::size_t size, DecodedImage& image) = 0;
+    // False, with one log line, when the bytes are not a picture of this format. `source` names
+    // the file for that line, or is null for a picture from memory.
+    virtual bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) = 0;
     const char* kind() const { return m_kind; }
 
 private:

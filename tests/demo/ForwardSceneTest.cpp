@@ -16,33 +16,12 @@
 #include "scenegraph/NodeConnector.h"
 #include "scenegraph/ProgramNode.h"
 #include "scenegraph/SceneFixture.h"
+#include "support/PointsScene.h"
 #include "support/ProgramRunner.h"
 
 #include <cstring>
 
 namespace {
-
-// Points at their POSITION through the camera, eight pixels wide, in their COLOR.
-RefPtr<Program> pointProgram()
-{
-    return compiledProgram("test/points", R"(#version 330 core
-in vec3 POSITION;
-in vec3 COLOR;
-uniform mat4 ModelViewProjectionMatrix;
-out vec3 vColor;
-void main()
-{
-    vColor = COLOR;
-    gl_PointSize = 8.0;
-    gl_Position = ModelViewProjectionMatrix * vec4(POSITION, 1.0);
-}
-)",
-                           R"(#version 330 core
-in vec3 vColor;
-out vec4 c;
-void main() { c = vec4(vColor, 1.0); }
-)");
-}
 
 std::vector<float> bufferContents(const VertexBuffer& buffer, size_t floats)
 {
@@ -65,7 +44,7 @@ int litPixels(const std::vector<uint8_t>& rgba)
 
 TEST_F(SceneTest, ParticlesUploadTheirTwelveFloatsAndGrowSafely)
 {
-    RefPtr<Program> points = pointProgram();
+    RefPtr<Program> points = PointsScene::pointProgram();
     LogCapture log;
     RefPtr<ParticleSystem> system = new ParticleSystem();
     ASSERT_TRUE(system->initiate(3));
@@ -98,46 +77,10 @@ TEST_F(SceneTest, ParticlesUploadTheirTwelveFloatsAndGrowSafely)
     EXPECT_EQ(log.text(), "");
 }
 
-namespace {
-
-// A forward scene with one camera and a particle system under a point program.
-class PointsScene : public ForwardScene
-{
-public:
-    PointsScene(RefPtr<Framebuffer> fbo, RefPtr<Program> program) : m_target(fbo), m_program(program) {}
-    RefPtr<ParticleSystem> m_points = new ParticleSystem();
-    bool m_withCamera = true;
-    const RefPtr<Framebuffer>& target() const { return m_target; }
-
-protected:
-    RefPtr<Scene> createScene() override
-    {
-        m_fbo = m_target;
-        RefPtr<Node> root = new Group();
-        RefPtr<Node> programNode = new ProgramNode(m_program, true);
-        NodeConnector::insertChild(root, programNode);
-        if (m_withCamera) {
-            m_camera = new Camera(90.0f, 1.0f, 100.0f);
-            NodeConnector::insertChildSibling(root, m_camera, true);
-        }
-        m_points->initiate(2);
-        RefPtr<Node> drawable = new DrawableParticleSystem(m_points);
-        NodeConnector::insertChild(programNode, drawable);
-        RefPtr<Scene> scene = new Scene();
-        scene->setRoot(root);
-        return scene;
-    }
-
-private:
-    RefPtr<Framebuffer> m_target;
-    RefPtr<Program> m_program;
-};
-
-} // namespace
 
 TEST_F(SceneTest, AForwardSceneDrawsItsCameraViewIntoItsTarget)
 {
-    RefPtr<PointsScene> part = new PointsScene(sceneTarget(64, 32), pointProgram());
+    RefPtr<PointsScene> part = new PointsScene(sceneTarget(64, 32), PointsScene::pointProgram());
     LogCapture log;
     RefPtr<Framebuffer> target = part->target();
     ASSERT_TRUE(part->initiate());
@@ -169,7 +112,7 @@ TEST_F(SceneTest, AForwardSceneDrawsItsCameraViewIntoItsTarget)
 
 TEST_F(SceneTest, AForwardSceneWithoutACameraDoesNotStart)
 {
-    RefPtr<PointsScene> part = new PointsScene(sceneTarget(8, 8), pointProgram());
+    RefPtr<PointsScene> part = new PointsScene(sceneTarget(8, 8), PointsScene::pointProgram());
     LogCapture log;
     part->m_withCamera = false;
     EXPECT_FALSE(part->initiate());

@@ -1,5 +1,7 @@
 #include "DDSFixtures.h"
 
+#include "io/ByteWriter.h"
+
 #include <squish.h>
 
 #include <algorithm>
@@ -45,5 +47,15 @@ DDSImage make(DDSFormat::Compression compression, uint32_t width, uint32_t heigh
         }
     }
     return image;
+}
+
+std::vector<uint8_t> withExtendedHeader(const std::vector<uint8_t>& plain, DDSFormat::ExtendedHeader extended)
+{
+    std::vector<uint8_t> bytes(plain.begin(), plain.begin() + DDSFormat::DATA_OFFSET);
+    std::copy(DDSFormat::FOURCC_EXTENDED.begin(), DDSFormat::FOURCC_EXTENDED.end(), bytes.begin() + 84);
+    ByteWriter out(bytes);
+    extended.fields(out);
+    bytes.insert(bytes.end(), plain.begin() + DDSFormat::DATA_OFFSET, plain.end());
+    return bytes;
 }
 } // namespace DDSFixtures

@@ -180,3 +180,114 @@ TEST(DDSReader, EveryTruncationIsRefused)
         EXPECT_EQ(lines[size], expected) << size;
     }
 }
+
+TEST(DDSReader, ExtendedHeaderBlocksReadAsTheirPlainTwins)
+{
+    struct Case
+    {
+        uint32_t dxgiFormat;
+        Compression compression;
+    };
+    const Case cases[] = {
+        {71, Compression::DXT1}, {72, Compression::DXT1}, // BC1 plain and sRGB
+        {74, Compression::DXT3}, {75, Compression::DXT3}, // BC2
+        {77, Compression::DXT5}, {78, Compression::DXT5}, // BC3
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> plain = DDSWriter::write(DDSFixtures::make(c.compression, 16, 8, 5, 0));
+        ExtendedHeader extended;
+        extended.dxgiFormat = c.dxgiFormat;
+        DDSImage twin, read;
+        ASSERT_TRUE(readBytes(plain, twin));
+        ASSERT_TRUE(readBytes(DDSFixtures::withExtendedHeader(plain, extended), read)) << c.dxgiFormat;
+        EXPECT_EQ(read.compression, c.compression) << c.dxgiFormat;
+        EXPECT_EQ(read.width, 16u);
+        EXPECT_EQ(read.height, 8u);
+        EXPECT_EQ(read.levels, 5);
+        EXPECT_EQ(read.faceMask, 0u);
+        EXPECT_TRUE(read.data == twin.data) << c.dxgiFormat;
+    }
+    // The smallest level is still the libsquish block of its own colour.
+    const std::vector<uint8_t> plain = DDSWriter::write(DDSFixtures::make(Compression::DXT1, 16, 8, 5, 0));
+    ExtendedHeader bc1;
+    bc1.dxgiFormat = 71;
+    DDSImage read;
+    ASSERT_TRUE(readBytes(DDSFixtures::withExtendedHeader(plain, bc1), read));
+    uint8_t rgba[16 * 4];
+    squish::Decompress(rgba, read.data.data() + read.data.size() - 8, squish::kDxt1);
+    const std::array<uint8_t, 4> expected = DDSFixtures::levelColour(0, 4);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(rgba[c], expected[c], 8) << "channel " << c;
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST(DDSReader, ExtendedCubeHoldsAllSixFacesWhateverItsFaceFlags)
+{
+    const std::vector<uint8_t> plain = DDSWriter::write(DDSFixtures::make(Compression::DXT5, 8, 8, 4, 0x3F));
+    ExtendedHeader extended;
+    extended.dxgiFormat = 77;
+    extended.miscFlag = MISC_TEXTURECUBE;
+    std::vector<uint8_t> bytes = DDSFixtures::withExtendedHeader(plain, extended);
+    put<uint32_t>(bytes, 112, 0);
+    DDSImage twin, read;
+    ASSERT_TRUE(readBytes(plain, twin));
+    ASSERT_TRUE(readBytes(bytes, read));
+    EXPECT_EQ(read.faceMask, 0x3Fu);
+    EXPECT_EQ(read.levels, 4);
+    EXPECT_TRUE(read.data == twin.data);
+}
+
+TEST(DDSReader, ExtendedHeadersOfOtherFormatsAreRefusedNamingThem)
+{
+    struct Case
+    {
+        const char* what;
+        ExtendedHeader extended;
+        std::string line;
+    };
+    const std::string readable = ": BC1, BC2 and BC3, plain or sRGB, are read";
+    const Case cases[] = {
+        {"BC7", {98, 3, 0, 1, 0}, "Unsupported DDS format BC7_UNORM (DXGI 98)" + readable},
+        {"BC1 typeless", {70, 3, 0, 1, 0}, "Unsupported DDS format BC1_TYPELESS (DXGI 70)" + readable},
+        {"BC4", {80, 3, 0, 1, 0}, "Unsupported DDS format BC4_UNORM (DXGI 80)" + readable},
+        {"8-bit RGBA", {28, 3, 0, 1, 0}, "Unsupported DDS format R8G8B8A8_UNORM (DXGI 28)" + readable},
+        {"unnamed format", {200, 3, 0, 1, 0}, "Unsupported DDS format DXGI 200" + readable},
+        {"no format", {0, 3, 0, 1, 0}, "Unsupported DDS format DXGI 0" + readable},
+        {"volume", {71, 4, 0, 1, 0}, "Unsupported DDS resource dimension 4: only 2D textures and cube maps are read"},
+        {"array", {71, 3, 0, 6, 0}, "Unsupported DDS texture array (6 layers)"},
+        {"no layers", {71, 3, 0, 0, 0}, "Unsupported DDS texture array (0 layers)"},
+        {"cube of a 16x8 image", {71, 3, MISC_TEXTURECUBE, 1, 0}, "DDS cube map faces must be square (16x8)"},
+    };
+    const std::vector<uint8_t> plain = DDSWriter::write(DDSFixtures::make(Compression::DXT1, 16, 8, 5, 0));
+    for (const Case& c : cases) {
+        LogCapture log;
+        DDSImage read;
+        EXPECT_FALSE(readBytes(DDSFixtures::withExtendedHeader(plain, c.extended), read)) << c.what;
+        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.what;
+        EXPECT_TRUE(read.data.empty()) << c.what;
+    }
+}
+
+TEST(DDSReader, EveryTruncationOfAnExtendedFileIsRefused)
+{
+    ExtendedHeader extended;
+    extended.dxgiFormat = 72;
+    const std::vector<uint8_t> bytes =
+        DDSFixtures::withExtendedHeader(DDSWriter::write(DDSFixtures::make(Compression::DXT1, 8, 8, 4, 0)), extended);
+    LogCapture log;
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        const std::vector<uint8_t> prefix(bytes.begin(), bytes.begin() + size);
+        DDSImage read;
+        EXPECT_FALSE(readBytes(prefix, read)) << size;
+    }
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), bytes.size());
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        const std::string expected = size < 128   ? "Invalid DDS header."
+                                     : size < 148 ? "DDS file is truncated: it ends inside its extended header"
+                                                  : "DDS file is truncated: its header promises 56 bytes of pixel data, only " +
+                                                        std::to_string(size - 148) + " present";
+        EXPECT_EQ(lines[size], expected) << size;
+    }
+}

@@ -91,8 +91,11 @@ std::vector<uint8_t> encodePNG(const PNGImage& image)
     return out;
 }
 
-std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>& pixels, int width, int height, int channels,
-                                bool progressive, int quality)
+namespace
+{
+template <class Configure>
+std::vector<uint8_t> compressJPEG(const std::vector<uint8_t>& pixels, int width, int height, int channels,
+                                  J_COLOR_SPACE space, Configure configure)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -104,11 +107,9 @@ std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>& pixels, int width, i
     info.image_width = width;
     info.image_height = height;
     info.input_components = channels;
-    info.in_color_space = channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    if (progressive)
-        jpeg_simple_progression(&info);
+    configure(info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<uint8_t*>(pixels.data()) + size_t(info.next_scanline) * width * channels;
@@ -119,6 +120,34 @@ std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>& pixels, int width, i
     std::vector<uint8_t> out(buffer, buffer + size);
     std::free(buffer);
     return out;
+}
+} // namespace
+
+std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>& pixels, int width, int height, int channels,
+                                bool progressive, int quality)
+{
+    const J_COLOR_SPACE space = channels == 1 ? JCS_GRAYSCALE : channels == 3 ? JCS_RGB : JCS_UNKNOWN;
+    return compressJPEG(pixels, width, height, channels, space,
+                        [&](jpeg_compress_struct& info) {
+                            jpeg_set_quality(&info, quality, TRUE);
+                            if (progressive)
+                                jpeg_simple_progression(&info);
+                        });
+}
+
+std::vector<uint8_t> encodeInkJPEG(const std::vector<uint8_t>& inks, int width, int height, InkStorage storage)
+{
+    std::vector<uint8_t> stored = inks;
+    if (storage != InkStorage::Plain) {
+        for (uint8_t& ink : stored)
+            ink = uint8_t(255 - ink);
+    }
+    return compressJPEG(stored, width, height, 4, JCS_CMYK, [&](jpeg_compress_struct& info) {
+        jpeg_set_quality(&info, 100, TRUE);
+        if (storage == InkStorage::AdobeYCCK)
+            jpeg_set_colorspace(&info, JCS_YCCK);
+        info.write_Adobe_marker = storage != InkStorage::Plain;
+    });
 }
 
 std::string toString(const std::vector<uint8_t>& bytes)

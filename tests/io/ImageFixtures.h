@@ -22,9 +22,20 @@ struct PNGImage
 };
 std::vector<uint8_t> encodePNG(const PNGImage& image);
 
-// Pixels top row first; channels 1 (greyscale) or 3 (colour, stored as YCbCr).
+// Pixels top row first; channels 1 (greyscale), 3 (colour, stored as YCbCr), or any other
+// count stored as components of no known colour space.
 std::vector<uint8_t> encodeJPEG(const std::vector<uint8_t>& pixels, int width, int height, int channels,
                                 bool progressive = false, int quality = 95);
+
+// Four inks per pixel (C, M, Y, K; 255 is full ink), top row first. Adobe's tools store
+// them inverted with their marker, as CMYK or as YCCK; other writers store them as they are.
+enum class InkStorage
+{
+    Plain,
+    Adobe,
+    AdobeYCCK
+};
+std::vector<uint8_t> encodeInkJPEG(const std::vector<uint8_t>& inks, int width, int height, InkStorage storage);
 
 std::string toString(const std::vector<uint8_t>& bytes);
 } // namespace ImageFixtures

@@ -206,7 +206,7 @@ TEST_F(ImageLoaderTest, MissingFilesFailSilentlyAndBrokenOnesWithOneLine)
     };
     const Case cases[] = {
         {png, "Error while loading PNG image"},
-        {jpeg, "Error while loading JPEG image"},
+        {jpeg, "Error while loading JPEG image " + garbage + ": Not a JPEG file: starts with 0x6e 0x6f"},
         {dds, "Invalid DDS header."},
     };
     for (const Case& c : cases) {

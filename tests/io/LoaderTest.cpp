@@ -1,3 +1,4 @@
+#include "ImageFixtures.h"
 #include "io/DDSLoader.h"
 #include "io/JPEGLoader.h"
 #include "io/PNGLoader.h"
@@ -86,4 +87,29 @@ TEST(Loader, PremultiplyIsOffAfterConstruction)
     EXPECT_TRUE(png.getPremultiplyAlpha());
     ShaderLoader shader;
     EXPECT_EQ(shader.getBaseDirectory(), "");
+}
+
+TEST(Loader, JPEGLinesNameTheFile)
+{
+    std::vector<uint8_t> bytes = ImageFixtures::encodeJPEG(std::vector<uint8_t>(8 * 8, 90), 8, 8, 1);
+    std::vector<uint8_t> stray = bytes;
+    stray.insert(stray.begin() + 20, {0x01, 0x02}); // after the start and JFIF header, before the tables
+    TempDir dir;
+    dir.write("stray.jpg", ImageFixtures::toString(stray));
+    dir.write("cut.jpg", ImageFixtures::toString(std::vector<uint8_t>(bytes.begin(), bytes.end() - 30)));
+    JPEGLoader jpeg;
+    DecodedImage image;
+    {
+        LogCapture log;
+        EXPECT_TRUE(jpeg.readImage(dir.file("stray.jpg"), image));
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"JPEG image " + dir.file("stray.jpg") +
+                                                        " loaded past 1 harmless warning, the first: Corrupt JPEG "
+                                                        "data: 2 extraneous bytes before marker 0xdb"});
+    }
+    {
+        LogCapture log;
+        EXPECT_FALSE(jpeg.readImage(dir.file("cut.jpg"), image));
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"Error while loading JPEG image " + dir.file("cut.jpg") + ": Premature end of JPEG file"});
+    }
 }

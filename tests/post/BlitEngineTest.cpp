@@ -3,9 +3,12 @@
 // depth of field, the drawable's size, and the settings it refuses.
 #include "BlitFixture.h"
 
+#include "support/PointsScene.h"
+
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
+#include "math/Perlin.h"
 #include "support/LogCapture.h"
 
 #include <climits>
@@ -316,4 +319,63 @@ TEST_F(BlitTest, EnginesAndCompositesShareOneQuadThatGoesWithTheLast)
     third->setEffect(CompositeRecord::EFFECT_GLOW, true);
     third->apply(m_device, W, H);
     EXPECT_NEAR(readWindow(W, H).at(10, 10)[1], 0.65f, 0.01f);
+}
+
+// A part's hand-over: its forward scene renders into the start-up's "backbuffer" target and
+// the composite shows that picture in the window.
+TEST_F(BlitTest, AForwardSceneHandsItsPictureToTheComposite)
+{
+    RefPtr<Framebuffer> scene = FramebufferLibrary::instance().find("backbuffer");
+    ASSERT_TRUE(scene);
+    RefPtr<PointsScene> part = new PointsScene(scene, PointsScene::pointProgram());
+    ASSERT_TRUE(part->initiate());
+    part->m_points->m_particles[0] = Particle{Vec3(0, 0, -5), Vec3(), Vec3(1, 0, 0), Vec3(0, 0, 1)};
+    part->m_points->m_particles[1] = Particle{Vec3(3, 0, 5), Vec3(), Vec3(0, 1, 0), Vec3(0, 0, 1)};
+    ASSERT_TRUE(part->m_points->upload());
+    RefPtr<BlitEngine> blit = initiatedEngine();
+
+    part->onUpdate(1.0f);
+    part->onDraw(m_device, 1.0f);
+    blit->apply(m_device, W, H);
+    const Image out = readWindow(W, H);
+    int red = 0, other = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const Rgba& p = out.at(x, y);
+            const bool isRed = p[0] > 0.9f && p[1] < 0.1f && p[2] < 0.1f;
+            red += isRed;
+            other += !isRed && (p[0] + p[1] + p[2]) > 0.05f;
+            if (isRed) {
+                EXPECT_LE(std::abs(x - W / 2), 5) << "the point ahead lands in the middle";
+            }
+        }
+    EXPECT_EQ(red, 64) << "one 8x8 point";
+    EXPECT_EQ(other, 0) << "nothing else: the point behind the camera is not drawn";
+    part->terminate();
+}
+
+TEST_F(BlitTest, CompositeUniformsCarryTheFrameSettings)
+{
+    RefPtr<BlitEngine> blit = initiatedEngine();
+    CompositeRecord settings;
+    settings.noiseSpeed = 0.5f;
+    settings.noiseAmount = 0.3f;
+    settings.distortParams = {4.0f, 0.5f, 0.01f};
+    settings.effects[CompositeRecord::EFFECT_DOF] = 1;
+    settings.dofParams = {12.0f, 3.0f, 9.0f, -7.0f};
+    std::istringstream in(recordBytes(settings));
+    ASSERT_TRUE(blit->readFromStream(in, "uniforms.dat"));
+    blit->setNoiseTime(10.0f);
+    blit->setCameraRange(2.0f, 500.0f);
+    blit->apply(m_device, W, H);
+
+    const Program& program = *ProgramLibrary::instance().find("post/blit_dof");
+    const Perlin& noise = Perlin::instance();
+    using Values = std::vector<float>;
+    EXPECT_EQ(uniformValues(program, "noiseParams", 3), (Values{noise.noise1(5.0f), noise.noise1(5.1f), 0.3f}));
+    // The grain picture's texel, whatever the window's size.
+    EXPECT_EQ(uniformValues(program, "invViewport", 2), (Values{1.0f / 256.0f, 1.0f / 256.0f}));
+    EXPECT_EQ(uniformValues(program, "distortParams", 3), (Values{4.0f, 0.5f, 0.01f}));
+    EXPECT_EQ(uniformValues(program, "CameraRange", 4), (Values{2.0f, 500.0f, 498.0f, -1000.0f}));
+    EXPECT_EQ(uniformValues(program, "DOFParams", 4), (Values{12.0f, 3.0f, 9.0f, 6.0f}));
 }
