@@ -100,14 +100,21 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         return c;
     };
     const std::vector<int> black = {0, 0, 0};
+    const std::vector<int> picture = {}; // a scene, not one colour: a drawn part
     struct Case
     {
         const char* beat;
         std::vector<int> color;
     };
-    // Half-open ranges: a boundary beat belongs to the part that starts there.
+    // Half-open ranges: a boundary beat belongs to the part that starts there. The drawn parts
+    // fade in from black and out to it over their first and last bar.
     const Case cases[] = {
+        {"0", black},
+        {"104", picture},
+        {"191.999", black},
+        {"300", picture},
         {"400", rgb(Awakening())},
+        {"700", picture},
         {"720", black},
     };
     for (const Case& c : cases) {
@@ -125,6 +132,14 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         EXPECT_EQ(image.width, 64);
         EXPECT_EQ(image.height, 36);
         ASSERT_EQ(image.channels, 3);
+        if (c.color.empty()) {
+            // Any plain part would fill the frame with one colour.
+            int differing = 0;
+            for (size_t i = 3; i < image.pixels.size(); ++i)
+                differing += std::abs(image.pixels[i] - image.pixels[i % 3]) > 8;
+            EXPECT_GT(differing, static_cast<int>(image.pixels.size()) / 20) << "a plain frame";
+            continue;
+        }
         int wrong = 0;
         for (size_t i = 0; i < image.pixels.size(); i += 3)
             for (int k = 0; k < 3; ++k)
