@@ -4,6 +4,7 @@
 #include "app/KeyCodes.h"
 #include "app/Log.h"
 #include "rend/DriverInfo.h"
+#include "rend/GLCheck.h"
 #include "rend/GLLoader.h"
 
 #include <SDL.h>
@@ -123,8 +124,7 @@ bool ApplicationSDL::initiate()
     applyContextDefaults(m_settings.samples > 1, m_settings.sRGB);
 
     m_keyState.assign(256, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
 
     if (onInitiate())
         return true;

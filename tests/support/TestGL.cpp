@@ -1,5 +1,6 @@
 #include "support/TestGL.h"
 
+#include "rend/GLCheck.h"
 #include "rend/GLLoader.h"
 
 #include <SDL.h>
@@ -52,8 +53,7 @@ void GLTest::TearDownTestSuite()
 void GLTest::SetUp()
 {
     ASSERT_TRUE(s_context && s_context->ok()) << "no GL 3.3 core context: " << SDL_GetError();
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
 }
 
 std::vector<uint8_t> GLTest::readPixels(int x, int y, int width, int height)
