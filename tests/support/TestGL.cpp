@@ -1,6 +1,7 @@
 #include "support/TestGL.h"
 
 #include "rend/GLCheck.h"
+#include "support/ReadBack.h"
 
 HeadlessGLContext* GLTest::s_context = nullptr;
 
@@ -24,8 +25,5 @@ void GLTest::SetUp()
 
 std::vector<uint8_t> GLTest::readPixels(int x, int y, int width, int height)
 {
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
+    return readBoundPixels(x, y, width, height);
 }
