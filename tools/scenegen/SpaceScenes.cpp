@@ -133,54 +133,6 @@ std::vector<LightwaveItem> space()
     return items;
 }
 
-std::vector<LightwaveItem> vondrel()
-{
-    std::vector<LightwaveItem> items;
-    // 0-6 the large tech islands in a ring around the head, slowly turning.
-    for (int i = 0; i < 7; ++i) {
-        LightwaveItem island = objectLayer("tech_island-1.lwo", 1);
-        float a = i / 7.0f * 2 * kPi;
-        Vec3 at(std::cos(a) * 42, 0, std::sin(a) * 42);
-        bake(island, 656, 720, 8, [at, i](float b) {
-            return Pose{at, Vec3((b - 656) * 0.004f * (i % 2 ? 1 : -1) + i, 0, 0), Vec3(1, 1, 1)};
-        });
-        items.push_back(island);
-    }
-    // 7-14 smaller islands further out, each turning about its own pivot.
-    for (int i = 0; i < 8; ++i) {
-        LightwaveItem island = objectLayer("tech_island-3.lwo", 1);
-        float a = (i + 0.5f) / 8.0f * 2 * kPi;
-        Vec3 at(std::cos(a) * 80, 0, std::sin(a) * 80);
-        bake(island, 656, 720, 8, [at, i](float b) {
-            return Pose{at, Vec3((b - 656) * 0.006f + i * 0.7f, 0, 0), Vec3(1, 1, 1)};
-        });
-        island.pivot = Vec3(0, 0, 0);
-        items.push_back(island);
-    }
-    // 15 the ship's offset from the head, 16 its orbit.
-    LightwaveItem beagle = objectLayer("beagle.lwo", 1);
-    bake(beagle, 656, 720, 4, [](float b) {
-        return Pose{Vec3(24, 14, 0), Vec3(0, 0, 0.25f * std::sin((b - 656) * 0.2f)), Vec3(1.5f, 1.5f, 1.5f)};
-    });
-    items.push_back(beagle);
-    LightwaveItem orbitItem = nullObject("BeagleOrbit");
-    bake(orbitItem, 656, 720, 4, [](float b) { return Pose{Vec3(), Vec3((b - 656) * 0.05f, 0, 0), Vec3(1, 1, 1)}; });
-    items.push_back(orbitItem);
-
-    const Vec3 head(0, 6, 0);
-    LightwaveItem c0 = camera();
-    cameraPath(c0, {{656, Vec3(0, 12, 60), head}, {688, Vec3(30, 10, 50), head}, {720, Vec3(45, 9, 25), head}});
-    LightwaveItem c1 = camera();
-    cameraPath(c1, {{656, Vec3(-20, 4, 22), Vec3(0, 8, 0)}, {720, Vec3(-24, 6, 12), Vec3(0, 8, 0)}});
-    LightwaveItem c2 = camera();
-    cameraPath(c2, {{656, Vec3(60, 40, -60), Vec3(0, 0, 0)}, {720, Vec3(80, 50, -10), Vec3(0, 0, 0)}});
-    LightwaveItem c3 = camera(); // also the shadow camera: everything within 1-256 units
-    cameraPath(c3, {{656, Vec3(-50, 60, -50), head}, {720, Vec3(-30, 60, -60), head}});
-    for (LightwaveItem* c : {&c0, &c1, &c2, &c3})
-        items.push_back(*c);
-    return items;
-}
-
 const std::vector<SceneFile>& sceneFiles()
 {
     static const std::vector<SceneFile> files = {
