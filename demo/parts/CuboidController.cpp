@@ -1,6 +1,6 @@
 #include "parts/CuboidController.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 CuboidController::CuboidController(const ChannelArray& channels, const RefPtr<WaterModel>& water,
                                    const RefPtr<Envelope>& timeOffset)

@@ -2,7 +2,7 @@
 
 #include "effects/WaterModel.h"
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scene/PositionRotationController.h"
 
 // The floating cuboid: its item's path played at the beat plus a time offset, its height

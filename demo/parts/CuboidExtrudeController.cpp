@@ -1,6 +1,6 @@
 #include "parts/CuboidExtrudeController.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "parts/CuboidBump.h"
 #include "scenegraph/Node.h"
 

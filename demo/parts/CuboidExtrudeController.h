@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scenegraph/Controller.h"
 
 // One of the floating cuboid's four inner blocks: scaled from nothing to full size and back

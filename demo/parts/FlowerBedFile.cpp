@@ -1,6 +1,6 @@
 #include "parts/FlowerBedFile.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cmath>
 #include <cstdint>

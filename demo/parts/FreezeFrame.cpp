@@ -1,6 +1,6 @@
 #include "parts/FreezeFrame.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 FreezeFrame FreezeFrame::inTile(float beat, int n)
 {

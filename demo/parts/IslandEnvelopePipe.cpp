@@ -1,6 +1,6 @@
 #include "parts/IslandEnvelopePipe.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "math/Perlin.h"
 #include "parts/SmoothUnit.h"
 

@@ -2,7 +2,7 @@
 
 #include "effects/PipeFunctor.h"
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // One of the pipes growing out of the island: a scene item's position channels, shaken
 // sideways by the noise, thin at both ends and thickest over the middle of its key span.

@@ -1,6 +1,6 @@
 #include "parts/PartResources.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/FramebufferLibrary.h"
 #include "io/MeshLibrary.h"
 #include "io/ProgramLibrary.h"

@@ -3,7 +3,7 @@
 #include "rend/Framebuffer.h"
 #include "rend/Mesh.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "parts/WaterIsland.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "math/MathUtil.h"

@@ -2,7 +2,7 @@
 // the light balls, the flower bed, the spiral of circles and the snapshot schedule.
 #include "parts/WaterIsland.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/Pipe.h"
 #include "io/MeshLibrary.h"
 #include "math/MathUtil.h"

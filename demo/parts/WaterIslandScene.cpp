@@ -2,8 +2,8 @@
 // models, the parameter file and the sixteen program branches.
 #include "parts/WaterIsland.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
 #include "effects/Ribbon.h"
 #include "effects/WaterMesh.h"

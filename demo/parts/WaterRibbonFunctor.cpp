@@ -1,6 +1,6 @@
 #include "parts/WaterRibbonFunctor.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "math/Perlin.h"
 
 WaterRibbonFunctor::WaterRibbonFunctor(const Vec3& start, const Vec3& end, float t0, float t1,

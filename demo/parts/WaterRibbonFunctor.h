@@ -3,7 +3,7 @@
 #include "effects/RibbonFunctor.h"
 #include "math/Envelope.h"
 #include "math/Vec3.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // A ribbon over the sea: a straight line from start to end over the beats t0 to t1, carried
 // along by a path's x and z drift and meandering sideways with the noise, which also makes
