@@ -24,6 +24,7 @@ public:
 
     void terminate() override;
     void onDraw(RefPtr<Device>& device, float beat) override;
+    bool reload() override;
 
     // The camera an envelope value selects: its whole part, clamped to the cameras there are.
     static size_t cameraIndex(float selection, size_t cameraCount);
