@@ -36,6 +36,7 @@ TEST(MakerShow, SavedShadersAndParametersReloadWhileTheShowHoldsAtItsEnd)
     TempDir dir;
     mirrorDataTree(dir.path());
     const std::string sources = dir.path() + "/src";
+    fs::create_directories(sources);
     for (const char* folder : {"shaders", "params"})
         fs::copy(std::string(KV_SOURCE_DIR) + "/data/" + folder, sources + "/" + folder, fs::copy_options::recursive);
 
