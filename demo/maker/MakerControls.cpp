@@ -133,9 +133,9 @@ void MakerControls::keyUp(int key)
     m_held.erase(key);
 }
 
-std::optional<float> MakerControls::wrap(float beat) const
+std::optional<float> MakerControls::wrap(float previous, float beat) const
 {
-    if (m_loop && beat >= m_loop->end)
+    if (m_loop && m_loop->contains(previous) && beat >= m_loop->end)
         return m_loop->start;
     return std::nullopt;
 }

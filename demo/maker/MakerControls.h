@@ -28,7 +28,7 @@ struct PartRange
 // next; Shift makes it four bar lines. Page Up and Page Down go to the start of the part
 // before or after the one playing, Home to beat 0. '[' and ']' mark a loop's ends on the
 // nearest whole beat; L loops the marked range, or the part playing when the marks do not
-// make a range, and again turns looping off. Space pauses and resumes. Held keys repeat the
+// make a range (and goes to the loop's start from outside it), and again turns looping off. Space pauses and resumes. Held keys repeat the
 // jumps only.
 class MakerControls
 {
@@ -58,9 +58,9 @@ public:
     // The window lost the keyboard: no key up will come for the keys held.
     void releaseKeys() { m_held.clear(); }
 
-    // Where the clock goes when playback reaches the loop's end; nothing while not looping
-    // or still inside.
-    std::optional<float> wrap(float beat) const;
+    // Where the clock goes when playback, moving on from `previous` inside the loop, has
+    // reached the loop's end; nothing otherwise. A jump out of the loop plays on out there.
+    std::optional<float> wrap(float previous, float beat) const;
 
     const std::optional<BeatRange>& loop() const { return m_loop; }
     const std::optional<float>& loopStartMark() const { return m_markStart; }

@@ -71,14 +71,20 @@ bool MakerMode::initiate()
 
 void MakerMode::start(float beat)
 {
+    seek(beat);
+}
+
+void MakerMode::seek(float beat)
+{
     m_clock->seek(beat);
+    m_lastBeat = m_clock->currentBeat();
 }
 
 void MakerMode::keyDown(int key)
 {
     const MakerControls::Command command = m_controls.keyDown(key, m_clock->currentBeat());
     if (command.kind == MakerControls::Command::SEEK)
-        m_clock->seek(command.beat);
+        seek(command.beat);
     else if (command.kind == MakerControls::Command::PAUSE_OR_RESUME)
         m_clock->paused() ? m_clock->resume() : m_clock->pause();
 }
@@ -86,16 +92,17 @@ void MakerMode::keyDown(int key)
 float MakerMode::beginFrame(float beat)
 {
     measureFrame();
-    if (std::optional<float> start = m_controls.wrap(beat)) {
-        m_clock->seek(*start);
+    if (std::optional<float> start = m_controls.wrap(m_lastBeat, beat)) {
+        seek(*start);
         beat = *start;
     }
     // The end holds on its last picture (nothing plays there) instead of ending the show.
     if (beat >= m_settings.endBeat) {
         m_clock->pause();
-        m_clock->seek(m_settings.endBeat);
+        seek(m_settings.endBeat);
         beat = m_settings.endBeat;
     }
+    m_lastBeat = beat;
     const auto now = std::chrono::steady_clock::now();
     if (now - m_lastPoll >= kPollInterval) {
         m_lastPoll = now;

@@ -74,6 +74,7 @@ private:
     void pollSources();
     void report(const std::vector<ReloadResult>& results, const char* done);
     void measureFrame();
+    void seek(float beat);
 
     struct Report
     {
@@ -91,6 +92,9 @@ private:
     std::unique_ptr<ProgramReloader> m_programs;
     std::unique_ptr<ParameterReloader> m_parameters;
     std::vector<Report> m_reports;
+    // The beat the last frame showed, or where the last jump went: a loop wraps only when
+    // playback itself runs into its end.
+    float m_lastBeat = 0.0f;
     std::chrono::steady_clock::time_point m_lastPoll;
     std::chrono::steady_clock::time_point m_windowStart;
     int m_windowFrames = 0;

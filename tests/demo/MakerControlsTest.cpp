@@ -115,18 +115,26 @@ TEST(MakerControls, HeldKeysRepeatJumpsButNotToggles)
     EXPECT_EQ(controls.keyDown(KEY_RIGHT, 40.0f), seek(44));
 }
 
-TEST(MakerControls, LoopWrapsAtItsEndOnly)
+TEST(MakerControls, LoopWrapsWhenPlaybackRunsIntoItsEnd)
 {
     MakerControls controls = showControls();
     controls.keyDown('[', 96.0f);
     controls.keyDown(']', 128.0f);
-    EXPECT_EQ(controls.wrap(127.0f), std::nullopt) << "not looping yet";
+    EXPECT_EQ(controls.wrap(127.0f, 128.5f), std::nullopt) << "not looping yet";
     controls.keyDown('l', 100.0f);
-    const std::pair<float, std::optional<float>> cases[] = {
-        {96.0f, std::nullopt}, {127.99f, std::nullopt}, {128.0f, 96.0f}, {131.5f, 96.0f}, {40.0f, std::nullopt},
+    struct Case
+    {
+        float previous, beat;
+        std::optional<float> expected;
     };
-    for (const auto& [beat, expected] : cases)
-        EXPECT_EQ(controls.wrap(beat), expected) << beat;
+    const Case cases[] = {
+        {96.0f, 96.1f, std::nullopt},   {127.9f, 127.99f, std::nullopt}, {127.9f, 128.0f, 96.0f},
+        {120.0f, 131.5f, 96.0f},        {40.0f, 45.0f, std::nullopt},    {95.9f, 96.2f, std::nullopt},
+        // A jump past the loop (Page Down, Right) plays on where it went.
+        {192.0f, 192.1f, std::nullopt}, {128.0f, 128.2f, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(controls.wrap(c.previous, c.beat), c.expected) << c.previous << " to " << c.beat;
     EXPECT_EQ(controls.partAt(191.9f)->name, "Space");
     EXPECT_EQ(controls.partAt(192.0f)->name, "WaterIsland");
     EXPECT_EQ(controls.partAt(720.0f), nullptr);
