@@ -18,7 +18,7 @@
 
 #include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/PNGWriter.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
@@ -281,6 +281,10 @@ bool Tessarine::onFrame()
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
     m_statistics.endFrame(m_device->getFrameCounters());
+    if (m_options.measure) {
+        m_device->finish();
+        m_statistics.finishedFrame();
+    }
     // The maker's show holds at its end until Escape; the readout is not part of the show's figures.
     if (m_maker) {
         m_maker->drawReadout(m_device, m_windowWidth, m_windowHeight, beat);

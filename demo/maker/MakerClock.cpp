@@ -1,6 +1,6 @@
 #include "maker/MakerClock.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "BeatSource.h"
 #include "Song.h"
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // The show's clock in maker mode: the song, which a maker pauses, resumes and moves to
 // any beat. A move lands exactly: the next frame shows the beat asked for, and the picture

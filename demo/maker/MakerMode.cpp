@@ -1,6 +1,6 @@
 #include "maker/MakerMode.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -9,7 +9,7 @@
 
 #include "io/ProgramReloader.h"
 #include "rend/Device.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "maker/MakerOverlay.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/PNGLoader.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"

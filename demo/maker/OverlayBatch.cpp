@@ -1,6 +1,6 @@
 #include "maker/OverlayBatch.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/FontAtlas.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexSemantic.h"

@@ -1,6 +1,6 @@
 #include "maker/ParameterReloader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "io/FileWatcher.h"
 #include "io/ReloadResult.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <map>
 #include <string>

@@ -119,6 +119,7 @@ const char* CommandLine::usage()
            "                         show is, shaders and part parameters reload when saved\n"
            "  --dev-data DIR         the data tree whose shaders/ and params/ maker mode watches\n"
            "                         (default: the repository's data/ folder of this build)\n"
+           "  --measure              wait for every frame to be rendered and write its times to log.txt\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
 }
@@ -144,6 +145,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             noDialog = true;
         } else if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--measure") {
+            measure = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {

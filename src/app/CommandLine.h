@@ -34,6 +34,8 @@ struct CommandLine
     // No dialog, and a window unless --fullscreen is given: a maker restarts it often.
     bool dev = false;
     std::string devData;
+    // Wait for the GPU after every frame and log what the frames took (for benchmarks).
+    bool measure = false;
 
     // Fills the options from argv; false with a message in `error` on a bad command line.
     bool parse(const std::vector<std::string>& args, std::string& error);

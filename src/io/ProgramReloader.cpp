@@ -1,6 +1,6 @@
 #include "io/ProgramReloader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/ProgramLibrary.h"
 #include "io/ShaderSource.h"
 

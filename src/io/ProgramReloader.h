@@ -3,7 +3,7 @@
 #include "io/FileWatcher.h"
 #include "io/ReloadResult.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <map>
 #include <string>
