@@ -59,6 +59,7 @@ constexpr Scheduled kSchedule[] = {
 Tessarine::Tessarine(const CommandLine& options) : m_options(options)
 {
     setHeadless(options.headless);
+    setHandlesAllEvents(options.dev);
 }
 
 Tessarine::~Tessarine() = default;
