@@ -15,6 +15,9 @@ void CheckFramebufferStatus(GLenum status, int line = __builtin_LINE(), const ch
 std::string CheckShaderError(GLuint shader, int line, const char* name, const char* file = __builtin_FILE());
 std::string CheckObjectError(GLuint program, int line, const char* name, const char* file = __builtin_FILE());
 
+// Drops every pending GL error unreported, for steps known to leave harmless ones behind.
+void discardGLErrors();
+
 // Checks after a GL call, naming the calling operation ("Device::setBlendState").
 #define CHECK_GL_ERROR() CheckGLErrorAt(__PRETTY_FUNCTION__, __LINE__, __FILE__)
 

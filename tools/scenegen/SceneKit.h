@@ -38,6 +38,7 @@ struct CameraKey
     float beat;
     Vec3 eye;
     Vec3 target;
+    float bank = 0.0f; // roll about the viewing direction (radians)
 };
 void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys);
 
