@@ -73,6 +73,10 @@ public:
     void setRasterizerState(const RasterizerState& state);
     // Point sprites: the program writes gl_PointSize while this is on. Not cached; sent every call.
     void setProgramPointSize(bool enabled);
+    // Depth of filled polygons pushed back by factor x slope + units x the smallest depth step,
+    // for shadow maps that must not shadow their own surfaces. Off: the offset is not applied.
+    // Not cached; sent every call.
+    void setPolygonOffset(bool enabled, float factor, float units);
 
     // Stores the matrix; the current program (if any) receives it at once when it
     // declares it. Ids 0 to 9 take a Mat4, 10 to 13 a Mat3.

@@ -33,6 +33,16 @@ void Device::enable(GLenum capability, bool on)
 
 void Device::setProgramPointSize(bool enabled) { enable(GL_PROGRAM_POINT_SIZE, enabled); }
 
+void Device::setPolygonOffset(bool enabled, float factor, float units)
+{
+    if (enabled) {
+        glPolygonOffset(factor, units);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    }
+    enable(GL_POLYGON_OFFSET_FILL, enabled);
+}
+
 void Device::setBlendState(const BlendState& state)
 {
     BlendState& cache = m_blendState;

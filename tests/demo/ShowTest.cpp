@@ -72,6 +72,15 @@ TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
         {"models/head-1.rmsh", readTextFile(builtDataPath() + "/models/head-1.rmsh").substr(0, 3000), false,
          {"Mesh file is truncated", "Unable to load mesh: data/models/head-1.rmsh"}},
         {"Tessarine WIP8.mp3", "", true, {"data/Tessarine WIP8.mp3"}},
+        // A walking machine whose third leg's foot hangs under the fourth leg's foot.
+        {"scenes/transformation_baked_ik.lws", [] {
+             std::string text = readTextFile(builtDataPath() + "/scenes/transformation_baked_ik.lws");
+             const size_t at = text.find("ParentItem 1000000B");
+             return at == std::string::npos ? text : text.replace(at, 19, "ParentItem 10000010");
+         }(), false,
+         {"Awakening: data/scenes/transformation_baked_ik.lws: leg 1 (from piece 13) is a chain of 5 pieces"}},
+        {"textures/greetings.png", readTextFile(builtDataPath() + "/textures/circle2.png"), false,
+         {"Greetings: data/textures/greetings.png is "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

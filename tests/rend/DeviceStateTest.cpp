@@ -186,6 +186,16 @@ TEST_F(DeviceTest, PointSizeChangesOfATenthOrLessAreNotSent)
     EXPECT_EQ(getFloat(GL_POINT_SIZE), 1.2f);
 }
 
+TEST_F(DeviceTest, PolygonOffsetIsOnWithItsValuesAndOffAgain)
+{
+    m_device->setPolygonOffset(true, 2.0f, 4.0f);
+    EXPECT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+    EXPECT_EQ(getFloat(GL_POLYGON_OFFSET_FACTOR), 2.0f);
+    EXPECT_EQ(getFloat(GL_POLYGON_OFFSET_UNITS), 4.0f);
+    m_device->setPolygonOffset(false, 0.0f, 0.0f);
+    EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+}
+
 TEST_F(DeviceTest, ColourClampsOutsideTheCoreProfileAreKeptButNotSent)
 {
     LogCapture log;

@@ -134,13 +134,16 @@ void skydome(MeshBuilder& b)
             b.addTriangle(a, a + 1, c);
             b.addTriangle(a + 1, c + 1, c);
         }
+    // Seen from inside: culled back faces must be the outside.
+    b.flipBinFaces();
 }
 
 void clouds(MeshBuilder& b)
 {
-    // A shallow cap of cloud layer above the camera, within the far plane.
+    // A shallow cap of cloud layer above the camera, within the far plane, facing down to it.
     b.beginBin();
     b.addHeightField(700.0f, 32, [](float x, float z) { return 180.0f - (x * x + z * z) / 4000.0f; }, nullptr, 4.0f);
+    b.flipBinFaces();
 }
 
 void island(MeshBuilder& b)

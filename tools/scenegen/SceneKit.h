@@ -39,7 +39,8 @@ struct CameraKey
     Vec3 eye;
     Vec3 target;
 };
-void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys);
+// TCB spans glide through the keys; linear ones hold still between equal keys.
+void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spanType = 0);
 
 // Heading and pitch that point the viewing direction (+Z) along dir.
 Vec3 aimRotation(const Vec3& dir);
