@@ -328,6 +328,8 @@ void Awakening::terminate()
     m_blitEngine = nullptr;
     m_skyAndSea = nullptr;
     m_envelopes.clear();
+    if (m_legs)
+        m_legs->terminate();
     m_legs = nullptr;
     m_circles = m_lightBalls = nullptr;
     m_greetings = nullptr;

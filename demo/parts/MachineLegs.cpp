@@ -77,6 +77,7 @@ bool MachineLegs::build(const RefPtr<Node>& body, const std::string& instanceTex
         return false;
     }
     TextureLibrary::instance().add(instanceTextureName, texture);
+    m_instanceTextureName = instanceTextureName;
     m_instanceData.assign(size_t(INSTANCE_BYTES / 4), 0.0f);
 
     m_ringParticles = new ParticleSystem();
@@ -88,6 +89,13 @@ bool MachineLegs::build(const RefPtr<Node>& body, const std::string& instanceTex
         sprite.tangent = Vec3(1.0f, 1.0f, float(i % RINGS_PER_LEG) / 31.0f);
     }
     return true;
+}
+
+void MachineLegs::terminate()
+{
+    if (!m_instanceTextureName.empty())
+        TextureLibrary::instance().remove(m_instanceTextureName);
+    m_instanceTextureName.clear();
 }
 
 Vec3 MachineLegs::pathPoint(int leg, float u) const

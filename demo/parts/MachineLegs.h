@@ -47,6 +47,8 @@ public:
     // `instanceTextureName`), the sprites and the trail marks. False with a log line when the
     // body has not four legs of four pieces, the name is taken or a buffer cannot be made.
     bool build(const RefPtr<Node>& body, const std::string& instanceTextureName);
+    // Gives the ring buffer's texture name back to the library.
+    void terminate();
     // The nodes laid along the legs (T_MATRIX nodes: their matrices are written here).
     void setTube(int leg, const RefPtr<Node>& tube) { m_tubes[size_t(leg)] = tube; }
 
@@ -76,6 +78,7 @@ private:
     void updateTubes(float tubeTravel);
 
     RefPtr<Node> m_body;
+    std::string m_instanceTextureName;
     std::vector<RefPtr<Node>> m_pieces;
     // x, y and z of leg 0, then legs 1 to 3: five TCB keys at 0, 0.25, 0.5, 0.75 and 1.
     std::vector<RefPtr<Envelope>> m_legPaths;

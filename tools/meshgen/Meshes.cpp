@@ -41,8 +41,8 @@ void addMachineBins(MeshBuilder& b, float scale, int extras)
     addLimb(b, 2.0f, 0.18f, 1.0f);
     b.beginBin(); // 2 ring around local Y, unit radius
     b.addTorus(1.0f, 0.08f, 32, 8);
-    b.beginBin(); // 3 tube segment along local Y, world units
-    b.addCylinder(0.3f, 0.3f, -0.5f, 0.5f, 16, {}, false);
+    b.beginBin(); // 3 tube segment along local Y, world units: a sleeve of light wider than the rings
+    b.addCylinder(0.6f, 0.6f, -0.9f, 0.9f, 16, {}, false);
     b.beginBin(); // 4 foot
     addLimb(b, 2.0f, 0.14f, 2.0f);
     b.addBox({0.35f, 0.08f, 0.35f}, T::translate({2.0f, -0.12f, 0}));
