@@ -1,5 +1,5 @@
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <benchmark/benchmark.h>
 

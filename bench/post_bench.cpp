@@ -3,6 +3,7 @@
 // parts' settings switch on, at 640 x 360 and 1280 x 720 over a synthetic frame. The GPU
 // is finished after every iteration, so a figure is the work done, not its submission.
 // Counters: passes run, and texture fetches per window pixel from the shaders' loops.
+// The machine is shared: run with --benchmark_repetitions=5 and read the "_min" rows.
 //
 // KV_POST_PICTURES=<directory> also writes the frame, each effect's target and each
 // composite variant at 1280 x 720 as PNG pictures.
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -210,7 +212,8 @@ private:
             const std::vector<uint8_t>& pixels;
             int32_t wrap;
         };
-        for (const Picture& p : {Picture{"noise.png", 256, 256, noise, REPEAT}, Picture{"color_map5.png", 256, 16, lut, CLAMP_TO_EDGE}}) {
+        for (const Picture& p :
+             {Picture{"noise.png", 256, 256, noise, REPEAT}, Picture{"color_map5.png", 256, 16, lut, CLAMP_TO_EDGE}}) {
             RefPtr<Texture2D> texture = new Texture2D();
             texture->create(p.width, p.height, PF_RGBA8);
             texture->bind();
@@ -232,6 +235,12 @@ private:
 };
 
 PostRig g_rig;
+
+// The machine is shared: with --benchmark_repetitions the fastest run is the figure to read.
+double fastest(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
 
 bool useSize(benchmark::State& state, int sizeIndex)
 {
@@ -266,8 +275,9 @@ void BM_Effect(benchmark::State& state)
     }
     const EffectCost cost = effectCost(effect, passes);
     state.counters["passes"] = cost.passes;
-    state.counters["ms_per_pass"] =
-        benchmark::Counter(1e3 / cost.passes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per pass (shown with an "m" for milliseconds).
+    state.counters["per_pass"] =
+        benchmark::Counter(cost.passes, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["fetch_per_px"] = cost.fetches;
 }
 BENCHMARK(BM_Effect)
@@ -277,7 +287,9 @@ BENCHMARK(BM_Effect)
                    {0, 1}})
     ->ArgsProduct({{CompositeRecord::EFFECT_LIGHT_STREAKS}, {2, 4}, {0, 1}})
     ->ArgsProduct({{CompositeRecord::EFFECT_MOTION_BLUR, CompositeRecord::EFFECT_SSAO}, {1}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // The composite draw alone, for each variant: args (variant, size index).
 void BM_Composite(benchmark::State& state)
@@ -298,7 +310,12 @@ void BM_Composite(benchmark::State& state)
     }
     state.counters["fetch_per_px"] = compositeFetches(variant);
 }
-BENCHMARK(BM_Composite)->ArgNames({"variant", "size"})->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Composite)
+    ->ArgNames({"variant", "size"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // A part's whole chain with the settings of its built parameter file: args (part, size index).
 void BM_PartChain(benchmark::State& state)
@@ -323,7 +340,12 @@ void BM_PartChain(benchmark::State& state)
     state.counters["variant"] = g_rig.blit().getBlitProgramIndex();
     g_rig.useSettings(benchSettings());
 }
-BENCHMARK(BM_PartChain)->ArgNames({"part", "size"})->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartChain)
+    ->ArgNames({"part", "size"})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 
 // Rows top first for the picture files.
 bool writePicture(const std::string& path, int width, int height, const std::vector<uint8_t>& bottomFirst)

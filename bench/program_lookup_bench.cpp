@@ -5,7 +5,7 @@
 
 #include "rend/Device.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Shader.h"
 
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rend/Object.h"
+#include "core/Object.h"
 
 // The show's one clock, as the frame sees it: the song while playing live, a fixed step per
 // frame when rendering offline. The frame reads the beat, then steps the source once.

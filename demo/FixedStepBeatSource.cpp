@@ -1,6 +1,6 @@
 #include "FixedStepBeatSource.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <cmath>
 

@@ -2,8 +2,8 @@
 
 #include "Mp3Decoder.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "Sound.h"
 #include "SoundDevice.h"
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "SongBeatSource.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 SongBeatSource::SongBeatSource(Song* song) : m_song(song)
 {

@@ -3,7 +3,7 @@
 #include "BeatSource.h"
 #include "Song.h"
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // Live playback: the beat the listener hears now.
 class SongBeatSource : public BeatSource

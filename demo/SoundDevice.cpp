@@ -1,7 +1,7 @@
 #include "SoundDevice.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 
 #include <SDL.h>
 

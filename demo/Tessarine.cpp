@@ -17,7 +17,7 @@
 
 #include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/PNGWriter.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"

@@ -10,7 +10,7 @@
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
 #include "rend/Device.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <cstdio>

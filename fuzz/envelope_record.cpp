@@ -1,7 +1,7 @@
 // Binary envelope records: any bytes must read without a crash or an out-of-bounds read, every
 // envelope read must evaluate anywhere without aborting, and writing it must read back the same.
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "effects/AtmosphereModel.h"
 
 #include "RecordIO.h"
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 
 #include "effects/AtmosphereRecord.h"
 #include "math/Vec3.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/UniformBuffer.h"
 
 #include <istream>

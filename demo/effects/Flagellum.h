@@ -2,8 +2,8 @@
 
 #include "math/Vec3.h"
 #include "rend/Mesh.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <vector>

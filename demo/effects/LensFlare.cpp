@@ -1,6 +1,6 @@
 #include "effects/LensFlare.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
 #include "rend/Device.h"

@@ -5,7 +5,7 @@
 #include "math/Vec3.h"
 #include "rend/IndexBuffer.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"
 

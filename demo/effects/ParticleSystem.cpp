@@ -1,6 +1,6 @@
 #include "effects/ParticleSystem.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/VertexSemantic.h"
 
 #include <cstring>

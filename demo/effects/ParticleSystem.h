@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Vec3.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/VertexBuffer.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "math/Vec2.h"
 #include "math/Vec3.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/VertexBuffer.h"
 
 // One vertex of the meshes grown along paths (pipes, ribbons, creature strips), written into

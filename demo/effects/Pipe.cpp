@@ -1,7 +1,7 @@
 #include "effects/Pipe.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "effects/PathFrame.h"
 #include "rend/PrimitiveType.h"
 

@@ -5,8 +5,8 @@
 #include "math/Vec2.h"
 #include "math/Vec4.h"
 #include "rend/Mesh.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <vector>

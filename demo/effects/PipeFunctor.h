@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Vec3.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 
 // The path a pipe follows: its centre and thickness at a curve parameter (usually a beat).
 class PipeFunctor : public Object

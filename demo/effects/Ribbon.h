@@ -2,7 +2,7 @@
 
 #include "effects/RibbonFunctor.h"
 #include "rend/Mesh.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // A flat band along a path, drawn as one triangle strip without indices. Its sides stay
 // horizontal and its normal points straight up; texture u runs across (0 and 1), v is the

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Vec3.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 
 // The path a ribbon follows: its centre line and width factor at a curve parameter.
 class RibbonFunctor : public Object

@@ -2,7 +2,7 @@
 
 #include "io/MeshLibrary.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexSemantic.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/Mesh.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "effects/WaterModel.h"
 
 #include "RecordIO.h"
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cmath>
 #include <cstring>

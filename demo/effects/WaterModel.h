@@ -5,9 +5,9 @@
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "rend/Mesh.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/UniformBuffer.h"
 
 #include <array>

@@ -1,6 +1,6 @@
 #include "VideoEncoder.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 #include "parts/ForwardScene.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "rend/Device.h"
 #include "rend/StandardMatrix.h"
 

@@ -1,6 +1,6 @@
 #include "parts/ParameterFile.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 bool ParameterFile::open(const std::string& partName)
 {

@@ -1,6 +1,6 @@
 #include "parts/SceneBuilding.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/MeshLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"

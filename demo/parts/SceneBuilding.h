@@ -2,7 +2,7 @@
 
 #include "rend/Mesh.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 #include "rend/UniformBuffer.h"
 #include "scenegraph/Node.h"

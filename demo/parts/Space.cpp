@@ -6,7 +6,7 @@
 #include "parts/SceneBuilding.h"
 #include "parts/SpaceParticles.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
 #include "io/FramebufferLibrary.h"
 #include "io/MeshLibrary.h"

@@ -8,8 +8,8 @@
 #include "post/SSAOEngine.h"
 
 #include "RecordIO.h"
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
@@ -159,7 +159,8 @@ bool BlitEngine::initiateComposite(const std::string& lutName)
             required.push_back("dof_buffer");
         for (const char* sampler : required) {
             if (!program->haveSampler(sampler)) {
-                Log::instance().writeFormatted("Post program \"%s\" lacks the sampler %s", kVariantPrograms[i], sampler);
+                Log::instance().writeFormatted("Post program \"%s\" lacks the sampler %s", kVariantPrograms[i],
+                                               sampler);
                 return false;
             }
         }

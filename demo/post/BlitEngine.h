@@ -4,9 +4,9 @@
 #include "post/MultiPassEngine.h"
 
 #include "rend/Device.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"
 

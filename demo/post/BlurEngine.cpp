@@ -1,6 +1,6 @@
 #include "post/BlurEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void BlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, int numPasses)
 {

@@ -1,6 +1,6 @@
 #include "post/GlowEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void GlowEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, int numPasses)
 {

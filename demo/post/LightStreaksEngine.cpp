@@ -1,6 +1,6 @@
 #include "post/LightStreaksEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "post/MotionBlurEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void MotionBlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, int numPasses)
 {

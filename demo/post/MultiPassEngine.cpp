@@ -1,10 +1,13 @@
 #include "post/MultiPassEngine.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexSemantic.h"
 
-RefPtr<VertexBuffer> MultiPassEngine::s_quad;
+#include <utility>
+
+// Held by a plain pointer: a static RefPtr would delete the buffer after the GL context is gone.
+VertexBuffer* MultiPassEngine::s_quad = nullptr;
 
 MultiPassEngine::~MultiPassEngine()
 {
@@ -46,19 +49,21 @@ RefPtr<VertexBuffer> MultiPassEngine::acquireQuad()
         Log::instance().writeLine("Unable to create the full-screen quad");
         return nullptr;
     }
-    s_quad = quad;
-    return s_quad;
+    quad->addReference();
+    s_quad = quad.get();
+    return quad;
 }
 
 void MultiPassEngine::releaseQuad()
 {
-    s_quad = nullptr;
+    if (s_quad)
+        std::exchange(s_quad, nullptr)->releaseReference();
 }
 
 void MultiPassEngine::releaseUnusedQuad()
 {
     if (s_quad && s_quad->referenceCount() == 1)
-        s_quad = nullptr;
+        releaseQuad();
 }
 
 void MultiPassEngine::drawQuad(RefPtr<Device>& device, const RefPtr<VertexBuffer>& quad)

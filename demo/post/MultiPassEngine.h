@@ -4,8 +4,8 @@
 
 #include "rend/Device.h"
 #include "rend/Framebuffer.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/RenderStates.h"
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"
@@ -66,5 +66,5 @@ protected:
     RefPtr<VertexBuffer> m_quad;
 
 private:
-    static RefPtr<VertexBuffer> s_quad;
+    static VertexBuffer* s_quad;
 };

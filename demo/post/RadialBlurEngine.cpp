@@ -1,6 +1,6 @@
 #include "post/RadialBlurEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void RadialBlurEngine::readSettings(const CompositeRecord& record)
 {

@@ -1,6 +1,6 @@
 #include "post/SSAOEngine.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void SSAOEngine::readSettings(const CompositeRecord& record)
 {
@@ -48,7 +48,8 @@ void SSAOEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, i
     program->setUniform2fv("TexelSize", step);
     program->setUniform4f("CameraRange", m_near, m_far, m_far - m_near, -m_near * m_far);
     program->setUniform2fv("InvViewport", step);
-    program->setUniform2f("ScreenSize", static_cast<float>(m_dest->getWidth()), static_cast<float>(m_dest->getHeight()));
+    program->setUniform2f("ScreenSize", static_cast<float>(m_dest->getWidth()),
+                          static_cast<float>(m_dest->getHeight()));
     program->setUniform1f("radius", m_radius);
     program->setUniform1f("attBias", m_attBias);
     program->setUniform1f("attScale", m_attScale);

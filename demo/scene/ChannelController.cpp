@@ -1,6 +1,6 @@
 #include "scene/ChannelController.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 ChannelController::ChannelController(const ChannelArray& channels, int first, int count)
 {

@@ -2,7 +2,7 @@
 
 #include "math/Envelope.h"
 #include "math/Vec3.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "scene/LightwaveSceneLoader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "math/EnvelopeBlock.h"
 #include "math/TextFields.h"
 #include "math/TextLineReader.h"

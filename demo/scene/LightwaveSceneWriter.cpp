@@ -1,6 +1,6 @@
 #include "scene/LightwaveSceneWriter.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "math/EnvelopeBlock.h"
 #include "math/TextFields.h"
 #include "scene/LightwaveSceneFormat.h"

@@ -2,7 +2,7 @@
 
 #include "Preloader.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "io/JPEGLoader.h"
 #include "io/ProgramLibrary.h"
 #include "io/ShaderLoader.h"

@@ -2,8 +2,8 @@
 
 #include "PreloadLists.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "io/DDSLoader.h"
 #include "io/JPEGLoader.h"
 #include "io/MeshLibrary.h"

@@ -2,7 +2,7 @@
 
 #include "io/ShaderLoader.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 
 #include <functional>

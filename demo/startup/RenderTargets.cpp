@@ -1,6 +1,6 @@
 #include "RenderTargets.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/FramebufferLibrary.h"
 #include "io/TextureLibrary.h"
 #include "rend/Framebuffer.h"

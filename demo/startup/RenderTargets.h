@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/Device.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cstdint>
 

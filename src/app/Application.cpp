@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 Application::Application()
 {

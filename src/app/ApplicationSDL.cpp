@@ -1,8 +1,8 @@
 #include "app/ApplicationSDL.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "app/KeyCodes.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/DriverInfo.h"
 #include "rend/GLLoader.h"
 

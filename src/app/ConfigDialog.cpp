@@ -1,7 +1,7 @@
 #include "app/ConfigDialog.h"
 
 #include "app/ConfigDialogView.h"
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
 #include "app/ConfigDialogView.h"
 
 #include "app/ConfigDialogModel.h"
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <gtk/gtk.h>
 

@@ -1,6 +1,6 @@
 #include "io/DDSLoader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/BinaryFile.h"
 #include "io/DDSReader.h"
 #include "rend/Texture2D.h"

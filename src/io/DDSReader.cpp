@@ -1,6 +1,6 @@
 #include "io/DDSReader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/ByteReader.h"
 #include "io/DecodedImage.h"
 

@@ -1,6 +1,6 @@
 #include "io/ImageLoader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "rend/Texture1D.h"
 #include "rend/Texture2D.h"
 

@@ -2,7 +2,7 @@
 
 #include "io/DecodedImage.h"
 #include "io/Loader.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 #include "rend/Texture3D.h"
 

@@ -1,6 +1,6 @@
 #include "io/JPEGDecoder.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rend/Object.h"
+#include "core/Object.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "io/Loader.h"
 #include "rend/Mesh.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <istream>
 #include <string>

@@ -1,6 +1,6 @@
 #include "io/MeshReader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/ByteReader.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "io/PNGDecoder.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cstring>
 #include <png.h>

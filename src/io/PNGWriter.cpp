@@ -1,6 +1,6 @@
 #include "io/PNGWriter.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "io/Loader.h"
 #include "io/ShaderSource.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Shader.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "io/ShaderSource.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <filesystem>

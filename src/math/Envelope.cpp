@@ -1,6 +1,6 @@
 #include "math/Envelope.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <algorithm>
 #include <cmath>

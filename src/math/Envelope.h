@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/EnvelopeKey.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 
 #include <cstddef>
 #include <cstdint>

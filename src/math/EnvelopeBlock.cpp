@@ -1,7 +1,7 @@
 #include "math/EnvelopeBlock.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "math/TextFields.h"
 #include "math/TextLineReader.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "math/Envelope.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <ostream>
 

@@ -1,8 +1,8 @@
 #include "math/Envelope.h"
 #include "math/EnvelopeRecord.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "math/TextLineReader.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

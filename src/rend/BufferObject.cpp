@@ -1,6 +1,6 @@
 #include "rend/BufferObject.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 namespace {

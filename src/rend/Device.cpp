@@ -1,6 +1,6 @@
 #include "rend/Device.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 #include "rend/PrimitiveType.h"
 

@@ -2,8 +2,8 @@
 // one GL call sets) goes through Device::update, so GL hears only of changes.
 #include "rend/Device.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "rend/GLCheck.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "rend/Framebuffer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 #include "rend/GLTable.h"
 #include "rend/TextureCube.h"

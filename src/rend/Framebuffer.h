@@ -1,7 +1,7 @@
 #pragma once
 
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 
 #include <GL/glew.h>

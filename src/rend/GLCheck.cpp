@@ -1,6 +1,6 @@
 #include "rend/GLCheck.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FunctionName.h"
+#include "core/FunctionName.h"
 
 #include <GL/glew.h>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <GL/glew.h>
 #include <array>

@@ -1,6 +1,6 @@
 #include "rend/Mesh.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 const IndexBin& Mesh::getIndexBin(int i) const
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "rend/IndexBuffer.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/VertexBuffer.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "rend/PixelFormat.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/TextureState.h"
 
 #include <algorithm>

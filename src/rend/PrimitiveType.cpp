@@ -1,6 +1,6 @@
 #include "rend/PrimitiveType.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "rend/Program.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "rend/GLCheck.h"
 #include "rend/StandardMatrix.h"
 #include "rend/VertexSemantic.h"

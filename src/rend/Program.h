@@ -1,8 +1,8 @@
 #pragma once
 
-#include "rend/Object.h"
+#include "core/Object.h"
 #include "rend/ProgramRecords.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Shader.h"
 
 #include <GL/glew.h>

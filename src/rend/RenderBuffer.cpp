@@ -1,6 +1,6 @@
 #include "rend/RenderBuffer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 bool RenderBuffer::create()

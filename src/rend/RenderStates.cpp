@@ -1,6 +1,6 @@
 #include "rend/RenderStates.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLTable.h"
 
 #include <array>

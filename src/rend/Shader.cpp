@@ -1,6 +1,6 @@
 #include "rend/Shader.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "rend/StandardMatrix.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 namespace {
 

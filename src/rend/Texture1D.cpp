@@ -1,6 +1,6 @@
 #include "rend/Texture1D.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 bool Texture1D::create(int32_t width, int32_t format)

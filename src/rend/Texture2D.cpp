@@ -1,7 +1,7 @@
 #include "rend/Texture2D.h"
 
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "rend/GLCheck.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "rend/Texture3D.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 bool Texture3D::create(int32_t width, int32_t height, int32_t depth, int32_t format)

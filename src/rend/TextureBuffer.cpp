@@ -1,6 +1,6 @@
 #include "rend/TextureBuffer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 bool TextureBuffer::create(const RefPtr<BufferObject>& buffer)

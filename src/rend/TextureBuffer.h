@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/BufferObject.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Texture.h"
 
 // A buffer's contents read by shaders as RGBA32F texels (samplerBuffer, texelFetch).

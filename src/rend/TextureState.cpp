@@ -1,6 +1,6 @@
 #include "rend/TextureState.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "rend/UniformBuffer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 
 void UniformBuffer::setCurrentBlock(int block)

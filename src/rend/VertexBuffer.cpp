@@ -1,6 +1,6 @@
 #include "rend/VertexBuffer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/GLCheck.h"
 #include "rend/Program.h"
 #include "rend/VertexSemantic.h"

@@ -1,6 +1,6 @@
 #include "scenegraph/Camera.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 Camera::Camera(float fieldOfView, float zNear, float zFar) : Node(NT_CAMERA), m_near(zNear), m_far(zFar)
 {

@@ -1,6 +1,6 @@
 #include "scenegraph/LookAtCamera.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 LookAtCamera::LookAtCamera(float fieldOfView, float zNear, float zFar) : Camera(fieldOfView, zNear, zFar) {}
 

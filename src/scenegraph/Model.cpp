@@ -1,6 +1,6 @@
 #include "scenegraph/Model.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/Device.h"
 #include "scenegraph/StateSet.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/Mesh.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scenegraph/State.h"
 
 // Makes a mesh's buffers current for its subtree, where one SubModel per index bin draws.

@@ -1,6 +1,6 @@
 #include "scenegraph/NodeConnector.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void NodeConnector::insertSibling(RefPtr<Node>& node, RefPtr<Node>& newSibling, bool atEnd)
 {

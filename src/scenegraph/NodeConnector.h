@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scenegraph/Node.h"
 
 // The tree edits scenes are built with. Every link change keeps the counts right; null

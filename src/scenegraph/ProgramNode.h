@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scenegraph/State.h"
 
 // Makes a program current for its subtree. An alternate program (the shadow-pass variant)

@@ -1,6 +1,6 @@
 #include "scenegraph/Scene.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/Device.h"
 #include "scenegraph/Drawable.h"
 #include "scenegraph/NodeConnector.h"

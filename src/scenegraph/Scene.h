@@ -1,8 +1,8 @@
 #pragma once
 
 #include "math/Mat4.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "scenegraph/Node.h"
 #include "scenegraph/StateSet.h"
 

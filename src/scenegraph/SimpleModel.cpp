@@ -1,6 +1,6 @@
 #include "scenegraph/SimpleModel.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/Device.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "scenegraph/StateSet.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 #include "rend/Device.h"
 
 StateSet::StateSet()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "rend/Device.h"
-#include "rend/Object.h"
+#include "core/Object.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/RenderStates.h"
 #include "rend/SamplerSet.h"
 

@@ -1,6 +1,6 @@
 #include "scenegraph/UniformBlockNode.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 void UniformBlockNode::pushState(StateSet&)
 {

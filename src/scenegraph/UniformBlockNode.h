@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/UniformBuffer.h"
 #include "scenegraph/State.h"
 

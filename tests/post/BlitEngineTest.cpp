@@ -8,6 +8,7 @@
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
+#include "math/Perlin.h"
 #include "support/LogCapture.h"
 
 #include <climits>
@@ -351,4 +352,29 @@ TEST_F(BlitTest, AForwardSceneHandsItsPictureToTheComposite)
     EXPECT_EQ(red, 64) << "one 8x8 point";
     EXPECT_EQ(other, 0) << "nothing else: the point behind the camera is not drawn";
     part->terminate();
+
+TEST_F(BlitTest, CompositeUniformsCarryTheFrameSettings)
+{
+    RefPtr<BlitEngine> blit = initiatedEngine();
+    CompositeRecord settings;
+    settings.noiseSpeed = 0.5f;
+    settings.noiseAmount = 0.3f;
+    settings.distortParams = {4.0f, 0.5f, 0.01f};
+    settings.effects[CompositeRecord::EFFECT_DOF] = 1;
+    settings.dofParams = {12.0f, 3.0f, 9.0f, -7.0f};
+    std::istringstream in(recordBytes(settings));
+    ASSERT_TRUE(blit->readFromStream(in, "uniforms.dat"));
+    blit->setNoiseTime(10.0f);
+    blit->setCameraRange(2.0f, 500.0f);
+    blit->apply(m_device, W, H);
+
+    const Program& program = *ProgramLibrary::instance().find("post/blit_dof");
+    const Perlin& noise = Perlin::instance();
+    using Values = std::vector<float>;
+    EXPECT_EQ(uniformValues(program, "noiseParams", 3), (Values{noise.noise1(5.0f), noise.noise1(5.1f), 0.3f}));
+    // The grain picture's texel, whatever the window's size.
+    EXPECT_EQ(uniformValues(program, "invViewport", 2), (Values{1.0f / 256.0f, 1.0f / 256.0f}));
+    EXPECT_EQ(uniformValues(program, "distortParams", 3), (Values{4.0f, 0.5f, 0.01f}));
+    EXPECT_EQ(uniformValues(program, "CameraRange", 4), (Values{2.0f, 500.0f, 498.0f, -1000.0f}));
+    EXPECT_EQ(uniformValues(program, "DOFParams", 4), (Values{12.0f, 3.0f, 9.0f, 6.0f}));
 }

@@ -149,3 +149,10 @@ float depthValue(float z, float nearZ, float farZ)
 {
     return (1.0f / nearZ - 1.0f / z) / (1.0f / nearZ - 1.0f / farZ);
 }
+
+std::vector<float> uniformValues(const Program& program, const char* name, int count)
+{
+    std::vector<float> values(static_cast<size_t>(count));
+    glGetUniformfv(program.getID(), program.getUniform(name).location, values.data());
+    return values;
+}

@@ -56,5 +56,7 @@ Image readWindow(int width, int height);
 // The three "tex" sets of a ping-pong effect: scene, the temporary's colour, the destination's colour.
 MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const RefPtr<Texture>& scene,
                                           const Framebuffer& temp, const Framebuffer& dest);
+// The values a program holds in a float uniform.
+std::vector<float> uniformValues(const Program& program, const char* name, int count);
 // The value a depth buffer holds for the view distance z with the show's range (near 1, far 1024).
 float depthValue(float z, float nearZ = 1.0f, float farZ = 1024.0f);

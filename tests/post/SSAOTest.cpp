@@ -67,4 +67,9 @@ TEST_F(PostTest, AmbientOcclusionDarkensACreaseAndLeavesPlanesAlone)
             EXPECT_GT(darkest, 0.98f);
         }
     }
+    using Values = std::vector<float>;
+    EXPECT_EQ(uniformValues(*program, "CameraRange", 4), (Values{1.0f, 1024.0f, 1023.0f, -1024.0f}));
+    EXPECT_EQ(uniformValues(*program, "TexelSize", 2), (Values{1.0f / W, 1.0f / H}));
+    EXPECT_EQ(uniformValues(*program, "InvViewport", 2), (Values{1.0f / W, 1.0f / H}));
+    EXPECT_EQ(uniformValues(*program, "ScreenSize", 2), (Values{float(W), float(H)}));
 }

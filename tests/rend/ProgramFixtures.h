@@ -2,7 +2,7 @@
 
 #include "rend/Device.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/Shader.h"
 #include "support/LogCapture.h"
 

@@ -1,7 +1,7 @@
 #include "ExpectAssertion.h"
 #include "TextureProbe.h"
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/RenderBuffer.h"
 #include "rend/Texture1D.h"
 #include "rend/Texture2D.h"

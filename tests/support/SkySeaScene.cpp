@@ -1,6 +1,6 @@
 #include "SkySeaScene.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/DDSLoader.h"
 #include "io/ImageLoader.h"
 #include "io/JPEGLoader.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <GL/glew.h>
 

@@ -1,12 +1,12 @@
 #include "Checks.h"
 
 #include "RecordIO.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/AtmosphereModel.h"
 #include "effects/WaterModel.h"
 #include "math/Envelope.h"
 #include "post/CompositeRecord.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <cmath>
 #include <fstream>

@@ -1,7 +1,7 @@
 // Checks a data tree against what the show needs of every file and says what is wrong where.
 #include "Checks.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <cstdio>
 

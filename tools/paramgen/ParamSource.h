@@ -4,7 +4,7 @@
 #include "effects/WaterRecord.h"
 #include "math/Envelope.h"
 #include "post/CompositeRecord.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <map>
 #include <optional>

@@ -1,7 +1,7 @@
 // Writes the show's six scene files into <data dir>/scenes.
 #include "SceneKit.h"
 #include "Scenes.h"
-#include "app/Log.h"
+#include "core/Log.h"
 #include "scene/LightwaveSceneWriter.h"
 
 #include <cstdio>

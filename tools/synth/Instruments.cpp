@@ -1,7 +1,7 @@
 #include "Composition.h"
 #include "ScoreWriter.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 namespace synth {
 

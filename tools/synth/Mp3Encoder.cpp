@@ -1,6 +1,6 @@
 #include "Mp3Encoder.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <lame/lame.h>
 

@@ -1,6 +1,6 @@
 #include "Renderer.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <algorithm>
 #include <cmath>

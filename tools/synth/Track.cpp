@@ -4,7 +4,7 @@
 #include "EffectVoices.h"
 #include "SynthVoice.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <algorithm>
 

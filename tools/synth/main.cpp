@@ -1,7 +1,7 @@
 #include "Composition.h"
 #include "Soundtrack.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 
 #include <chrono>
 #include <cstdio>

@@ -2,7 +2,7 @@
 
 #include "io/ShaderLoader.h"
 #include "rend/Program.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "rend/UniformBuffer.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"

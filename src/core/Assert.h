@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Log.h"
-#include "app/FunctionName.h"
+#include "core/Log.h"
+#include "core/FunctionName.h"
 
 #include <cstdlib>
 

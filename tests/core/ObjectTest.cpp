@@ -1,4 +1,4 @@
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 #include <gtest/gtest.h>
 

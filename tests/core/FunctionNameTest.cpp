@@ -1,4 +1,4 @@
-#include "app/FunctionName.h"
+#include "core/FunctionName.h"
 
 #include <gtest/gtest.h>
 

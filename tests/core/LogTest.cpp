@@ -1,5 +1,5 @@
-#include "app/Assert.h"
-#include "app/Log.h"
+#include "core/Assert.h"
+#include "core/Log.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
