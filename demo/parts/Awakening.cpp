@@ -8,7 +8,7 @@
 #include "parts/RandomSigned.h"
 #include "parts/SceneBuilding.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/CuboidTube.h"
 #include "effects/DrawableParticleSystem.h"
 #include "io/FramebufferLibrary.h"

@@ -1,6 +1,6 @@
 #include "parts/CircleVortex.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "parts/RandomSigned.h"
 
 namespace {

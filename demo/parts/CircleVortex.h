@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/ParticleSystem.h"
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 
 // The vortex of 1024 circles that travels with a machine: circles scattered through a shell
 // 10 to 70 units round its centre, mostly above the water, uploaded once. The program turns

@@ -1,6 +1,6 @@
 #include "parts/Greetings.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "io/DecodedImage.h"
 #include "io/PNGDecoder.h"
 #include "parts/GreetingFlights.h"

@@ -2,8 +2,8 @@
 
 #include "effects/ParticleSystem.h"
 #include "parts/GreetingBlock.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "parts/MachineLegs.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/PathFrame.h"
 #include "io/TextureLibrary.h"
 #include "parts/SmoothStep.h"

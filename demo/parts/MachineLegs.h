@@ -5,8 +5,8 @@
 #include "math/Mat4.h"
 #include "math/Vec3.h"
 #include "parts/TrailMarks.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/VertexBuffer.h"
 #include "scenegraph/Node.h"
 

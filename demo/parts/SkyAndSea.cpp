@@ -1,6 +1,6 @@
 #include "parts/SkyAndSea.h"
 
-#include "app/Log.h"
+#include "core/Log.h"
 #include "effects/WaterMesh.h"
 #include "parts/PartStates.h"
 #include "parts/SkyFollowCamera.h"

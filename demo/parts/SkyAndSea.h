@@ -4,8 +4,8 @@
 #include "effects/WaterModel.h"
 #include "parts/ParameterFile.h"
 #include "parts/SceneBuilding.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 #include "rend/UniformBuffer.h"
 #include "scenegraph/Node.h"
 

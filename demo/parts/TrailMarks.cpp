@@ -1,6 +1,6 @@
 #include "parts/TrailMarks.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 #include <algorithm>
 

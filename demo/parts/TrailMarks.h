@@ -2,8 +2,8 @@
 
 #include "effects/ParticleSystem.h"
 #include "math/Vec3.h"
-#include "rend/Object.h"
-#include "rend/RefPtr.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
 
 // The marks a walking machine's feet leave on the water: 32 slots per leg, written in turn
 // while a foot touches and moves, each growing from size 1 to 9 and fading over 16 beats.

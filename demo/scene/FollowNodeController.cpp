@@ -1,6 +1,6 @@
 #include "scene/FollowNodeController.h"
 
-#include "app/Assert.h"
+#include "core/Assert.h"
 
 FollowNodeController::FollowNodeController(const RefPtr<Node>& followed) : m_followed(followed)
 {

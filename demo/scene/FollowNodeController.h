@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rend/RefPtr.h"
+#include "core/RefPtr.h"
 #include "scenegraph/Controller.h"
 #include "scenegraph/Node.h"
 

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <utility>
 
 namespace mesh {
 
@@ -105,13 +104,6 @@ uint32_t MeshBuilder::addVertex(const Vertex& v)
 void MeshBuilder::addTriangle(uint32_t a, uint32_t b, uint32_t c)
 {
     m_indices.insert(m_indices.end(), {a, b, c});
-}
-
-void MeshBuilder::flipBinFaces()
-{
-    const size_t first = m_bins.empty() ? 0 : m_bins.back().first;
-    for (size_t i = first; i + 2 < m_indices.size(); i += 3)
-        std::swap(m_indices[i + 1], m_indices[i + 2]);
 }
 
 void MeshBuilder::addLine(uint32_t a, uint32_t b)

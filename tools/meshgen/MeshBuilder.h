@@ -72,9 +72,6 @@ public:
                         const std::function<bool(float meanHeight)>& keep = nullptr, float uvScale = 1.0f,
                         const Transform& t = {});
 
-    // Turns the current bin's triangles to face the other way (seen from below or inside).
-    void flipBinFaces();
-
     MeshData build() const;
     bool write(const char* path) const;
     size_t binCount() const { return m_bins.size(); }

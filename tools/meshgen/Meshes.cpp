@@ -131,19 +131,19 @@ void skydome(MeshBuilder& b)
     for (int j = 0; j < stacks + 2; ++j)
         for (int i = 0; i < slices; ++i) {
             uint32_t a = base + j * (slices + 1) + i, c = a + slices + 1;
-            b.addTriangle(a, a + 1, c);
-            b.addTriangle(a + 1, c + 1, c);
+            // Wound to face inwards: the dome is only ever seen from inside.
+            b.addTriangle(a, c, a + 1);
+            b.addTriangle(a + 1, c, c + 1);
         }
-    // Seen from inside: culled back faces must be the outside.
-    b.flipBinFaces();
 }
 
 void clouds(MeshBuilder& b)
 {
-    // A shallow cap of cloud layer above the camera, within the far plane, facing down to it.
+    // A shallow cap of cloud layer above the camera, within the far plane.
     b.beginBin();
-    b.addHeightField(700.0f, 32, [](float x, float z) { return 180.0f - (x * x + z * z) / 4000.0f; }, nullptr, 4.0f);
-    b.flipBinFaces();
+    // Built upside down and mirrored back, so it faces down at the viewer below it.
+    b.addHeightField(700.0f, 32, [](float x, float z) { return (x * x + z * z) / 4000.0f - 180.0f; }, nullptr, 4.0f,
+                     T::scale({1.0f, -1.0f, 1.0f}));
 }
 
 void island(MeshBuilder& b)
