@@ -36,12 +36,13 @@ std::string pieceFault(const Items& items, int i, int pieceCount, int binCount)
     return {};
 }
 
-// The first piece that is its own ancestor, or -1.
-int cycleAt(const Items& items, int pieceCount)
+} // namespace
+
+int MachineRigShape::cycleAt(const Items& items, int count)
 {
-    for (int i = 0; i < pieceCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         int at = items[size_t(i)].parent;
-        for (int steps = 0; at >= 0 && steps <= pieceCount; ++steps) {
+        for (int steps = 0; at >= 0 && steps <= count; ++steps) {
             if (at == i)
                 return i;
             at = items[size_t(at)].parent;
@@ -49,8 +50,6 @@ int cycleAt(const Items& items, int pieceCount)
     }
     return -1;
 }
-
-} // namespace
 
 std::string MachineRigShape::rigFault(const Items& items, int pieceCount, int binCount, Linking linking,
                                       MachineRig* rig)

@@ -37,6 +37,10 @@ public:
     static std::string rigFault(const std::vector<LightwaveItem>& items, int pieceCount, int binCount,
                                 Linking linking, MachineRig* rig = nullptr);
 
+    // The first of items 0 to count - 1 that is its own ancestor, or -1. Parents must lie
+    // below `count`.
+    static int cycleAt(const std::vector<LightwaveItem>& items, int count);
+
     // Why the last targeted.size() items cannot be the part's cameras; empty when they can.
     // They come after the pieces, are cameras with position and rotation channels, and carry a
     // target exactly where `targeted` says (a look-at camera; any other gets no target).

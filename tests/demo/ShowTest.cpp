@@ -81,6 +81,13 @@ TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
          {"Awakening: data/scenes/transformation_baked_ik.lws: leg 1 (from piece 13) is a chain of 5 pieces"}},
         {"textures/greetings.png", readTextFile(builtDataPath() + "/textures/circle2.png"), false,
          {"Greetings: data/textures/greetings.png is "}},
+        // A blast scene whose metaballs have no path to follow.
+        {"scenes/charge_and_blast_baked_ik.lws", [] {
+             std::string text = readTextFile(builtDataPath() + "/scenes/charge_and_blast_baked_ik.lws");
+             const size_t at = text.find("AddNullObject Blobs");
+             return at == std::string::npos ? text : text.replace(at, 19, "AddNullObject Globs");
+         }(), false,
+         {"ChargeAndBlast: data/scenes/charge_and_blast_baked_ik.lws: no \"Blobs\" item"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

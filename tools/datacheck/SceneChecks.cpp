@@ -1,5 +1,6 @@
 #include "Checks.h"
 
+#include "parts/ChargeAndBlastSceneShape.h"
 #include "parts/MachineRigShape.h"
 #include "scene/LightwaveSceneLoader.h"
 
@@ -88,19 +89,17 @@ void checkSceneFiles(const std::string& dataDir, Report& report)
     if (loadScene(dataDir, "charge_and_blast_baked_ik.lws", items, report)) {
         const std::string name = "charge_and_blast_baked_ik.lws";
         needItems(name, items, 69, report);
-        checkMachine(name, items, 34, MachineRigShape::LINK_AT_END, std::vector<bool>(4, false), report);
-        int laser = 0, pipes = 0, blobs = 0;
+        // What the part itself refuses; then what our show needs beyond it.
+        if (std::string fault = ChargeAndBlastSceneShape::sceneFault(items, -1); !fault.empty())
+            report.problem(name, fault);
+        int pipes = 0, blobs = 0;
         for (size_t i = 0; i < items.size(); ++i) {
-            if (i < 34 && !items[i].animated[0] && !items[i].animated[1] && items[i].animated[2])
-                ++laser;
             pipes += items[i].name == "Pipe";
             blobs += items[i].name == "Blobs";
             if (items[i].name == "Pipe" &&
                 items[i].channels[0]->getEndTime() - items[i].channels[0]->getStartTime() < 0.25f)
                 report.problem(name, "pipe item " + std::to_string(i) + " spans under a quarter of a beat");
         }
-        if (laser != 1)
-            report.problem(name, std::to_string(laser) + " pieces animate only their scale; exactly 1 (the laser) must");
         if (pipes < 30)
             report.problem(name, std::to_string(pipes) + " \"Pipe\" items, at least 30 needed");
         if (blobs != 1)
@@ -108,7 +107,8 @@ void checkSceneFiles(const std::string& dataDir, Report& report)
     }
 
     if (loadScene(dataDir, "charge_and_blast_baked_joints.lws", items, report))
-        needItems("charge_and_blast_baked_joints.lws", items, 128, report);
+        if (std::string fault = ChargeAndBlastSceneShape::jointsFault(items, -1); !fault.empty())
+            report.problem("charge_and_blast_baked_joints.lws", fault);
 
     if (loadScene(dataDir, "vondrel.lws", items, report)) {
         needItems("vondrel.lws", items, 21, report);

@@ -1,63 +1,13 @@
 // The awakening part built from the real data tree on a real context, drawn at chosen beats.
 #include "parts/Awakening.h"
 
+#include "PartFixture.h"
+
 #include "io/FramebufferLibrary.h"
-#include "io/ResourceLibraries.h"
-#include "io/TextureLibrary.h"
 #include "rend/StandardMatrix.h"
-#include "startup/Preloader.h"
-#include "startup/RenderTargets.h"
 #include "support/LogCapture.h"
-#include "support/TestGL.h"
 
-#include <unistd.h>
-
-namespace {
-
-class AwakeningTest : public GLTest
-{
-protected:
-    // Start-up once for the suite: the part reads "data/..." beside the program.
-    static void SetUpTestSuite()
-    {
-        GLTest::SetUpTestSuite();
-        s_previousDirectory = getcwd(nullptr, 0);
-        ASSERT_EQ(chdir(KV_RUN_DIR), 0);
-        ResourceLibraries::initiate();
-        s_device = new Device();
-        Preloader preloader;
-        s_ready = RenderTargets::create(s_device, 320, 180, 64, 64) && preloader.loadPrograms() &&
-                  preloader.loadTextures() && preloader.loadMeshes();
-    }
-    static void TearDownTestSuite()
-    {
-        s_device = nullptr;
-        ResourceLibraries::terminate();
-        if (s_previousDirectory && chdir(s_previousDirectory) != 0)
-            ADD_FAILURE() << "cannot go back to " << s_previousDirectory;
-        free(s_previousDirectory);
-        GLTest::TearDownTestSuite();
-    }
-    void SetUp() override
-    {
-        GLTest::SetUp();
-        ASSERT_TRUE(s_ready) << "the data tree did not load";
-    }
-
-    // One frame as the show draws it.
-    static void frame(Awakening& part, float beat)
-    {
-        s_device->resetDevice();
-        part.onUpdate(beat);
-        part.onDraw(s_device, beat);
-    }
-
-    static inline char* s_previousDirectory = nullptr;
-    static inline RefPtr<Device> s_device;
-    static inline bool s_ready = false;
-};
-
-} // namespace
+using AwakeningTest = PartTest;
 
 TEST_F(AwakeningTest, TheCompositeReadsDepthWithTheRangeOfTheCameraThatDrewIt)
 {
