@@ -1,5 +1,6 @@
 #include "FrameStatistics.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -7,27 +8,45 @@ namespace {
 constexpr const char* kCallNames[DEVICE_CALL_COUNT] = {"state",   "program", "texture", "buffer",
                                                        "framebuffer", "uniform", "clear",   "draw"};
 
+double elapsedMs(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::string medianAndWorst(const char* what, std::vector<double> ms)
+{
+    if (ms.empty())
+        return "";
+    std::sort(ms.begin(), ms.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "; %s median %.2f ms, worst %.2f ms", what, ms[ms.size() / 2], ms.back());
+    return text;
+}
+
 } // namespace
 
 void FrameStatistics::endFrame(const DeviceCounters& counters)
 {
-    m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    ++m_frames;
+    m_submit.push_back(elapsedMs(m_start));
     for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
         m_issued[k] += counters.issued[k];
         m_filtered[k] += counters.filtered[k];
     }
 }
 
+void FrameStatistics::finishedFrame()
+{
+    m_finished.push_back(elapsedMs(m_start));
+}
+
 std::string FrameStatistics::describe() const
 {
-    if (m_frames == 0)
+    if (m_submit.empty())
         return "no frames";
-    const double n = static_cast<double>(m_frames);
-    char text[128];
-    std::snprintf(text, sizeof text, "%lld frames, %.2f ms of processor work per frame; issued per frame:",
-                  static_cast<long long>(m_frames), 1000.0 * m_seconds / n);
-    std::string out = text;
+    const double n = static_cast<double>(m_submit.size());
+    std::string out = std::to_string(m_submit.size()) + " frames" + medianAndWorst("submit", m_submit) +
+                      medianAndWorst("finished", m_finished) + "; issued per frame:";
+    char text[64];
     for (int pass = 0; pass < 2; ++pass) {
         if (pass == 1)
             out += "; filtered:";

@@ -5,25 +5,30 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// What the frames of a run cost on average: the GL calls the device issued and filtered
-// per frame by kind, and the processor time of the frame's own work up to the swap (the
-// engine and the driver's share of it; a GPU renders later). Written to the log at the end.
+// What the frames of a run cost: the processor time of the frame's own work up to its last
+// GL call (engine and driver front end), optionally the time until the GPU has finished it,
+// and the GL calls the device issued and filtered per frame by kind. Written to the log at
+// the end of a run; benchmarks read it there.
 class FrameStatistics
 {
 public:
     void beginFrame() { m_start = std::chrono::steady_clock::now(); }
     // After the frame's draws, with the device's counters of that frame.
     void endFrame(const DeviceCounters& counters);
+    // After the GPU finished the frame (only when the run measures it).
+    void finishedFrame();
 
-    int64_t frames() const { return m_frames; }
-    // "N frames, M ms per frame; issued per frame: state 12.0, program 3.0, ...; filtered: ..."
+    int64_t frames() const { return static_cast<int64_t>(m_submit.size()); }
+    // "N frames; submit median 1.2 ms, worst 3.4 ms; finished median ..., worst ...; issued
+    // per frame: state 12.0 ...; filtered: ..."
     std::string describe() const;
 
 private:
     std::chrono::steady_clock::time_point m_start;
-    double m_seconds = 0.0;
-    int64_t m_frames = 0;
+    std::vector<double> m_submit;
+    std::vector<double> m_finished;
     uint64_t m_issued[DEVICE_CALL_COUNT] = {};
     uint64_t m_filtered[DEVICE_CALL_COUNT] = {};
 };

@@ -253,6 +253,10 @@ bool Tessarine::onFrame()
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
     m_statistics.endFrame(m_device->getFrameCounters());
+    if (m_options.measure) {
+        m_device->finish();
+        m_statistics.finishedFrame();
+    }
     if (m_stills) {
         const std::string path = m_options.frameBeat
                                      ? m_options.output

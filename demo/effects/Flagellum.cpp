@@ -117,6 +117,12 @@ void Flagellum::updateCreature(int index, Vec3 head, Vec3 direction)
     }
 }
 
+void Flagellum::resetFrames()
+{
+    for (Creature& creature : m_creatures)
+        creature.frameValid = false;
+}
+
 bool Flagellum::updateVertexBuffer()
 {
     ASSERT(m_nodes.size() > 0);

@@ -45,6 +45,9 @@ public:
     // Rewrites the strips from the nodes; once per frame after the creatures moved. False,
     // with one log line, when the buffer cannot be mapped or lost what was written.
     bool updateVertexBuffer();
+    // Forgets the carried strip frames: the next updateVertexBuffer starts every strip again
+    // from its nodes, as after initiate. For replaying the creatures from a known state.
+    void resetFrames();
 
     const RefPtr<Mesh>& getMesh() const { return m_mesh; }
     const std::vector<Creature>& getCreatures() const { return m_creatures; }

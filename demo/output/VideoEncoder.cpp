@@ -88,8 +88,8 @@ bool VideoEncoder::write(const uint8_t* rgba)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            Log::instance().writeFormatted("ffmpeg stopped taking frames after frame %d: %s", m_frames,
-                                           std::strerror(errno));
+            Log::instance().writeFormatted("ffmpeg stopped taking frames for %s after frame %d: %s",
+                                           m_settings.output.c_str(), m_frames, std::strerror(errno));
             m_broken = true;
             return false;
         }

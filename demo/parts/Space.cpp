@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 using namespace SceneBuilding;
 using SpaceParticles::clamp01;
@@ -86,10 +87,14 @@ Space::~Space() = default;
 
 size_t Space::cameraIndex(float selection, size_t cameraCount)
 {
-    if (cameraCount == 0 || !std::isfinite(selection) || selection < 0.0f)
+    if (cameraCount == 0)
         return 0;
+    // Whole numbers first, compared as such: a value past the cameras, below zero or not a
+    // number at all picks the last one.
     const double whole = std::floor(static_cast<double>(selection));
-    return whole >= static_cast<double>(cameraCount) ? cameraCount - 1 : static_cast<size_t>(whole);
+    if (!(whole >= 0.0 && whole < static_cast<double>(cameraCount)))
+        return cameraCount - 1;
+    return static_cast<size_t>(static_cast<long long>(whole));
 }
 
 RefPtr<Scene> Space::createScene()
@@ -99,9 +104,10 @@ RefPtr<Scene> Space::createScene()
     const std::string sceneFile = "data/scenes/space.lws";
     if (!m_sceneFile->load(sceneFile))
         return nullptr;
-    // Items 0 and 2 drive the planet and the cuboid, the last one the star dome.
+    // Every item is a camera; items 0 and 2 also drive the planet and the cuboid, the last one
+    // the star dome.
     if (m_sceneFile->m_items.size() < 3) {
-        Log::instance().writeFormatted("Space: %s needs at least 3 items, has %zu", sceneFile.c_str(),
+        Log::instance().writeFormatted("Space: %s needs at least 3 items (all cameras), has %zu", sceneFile.c_str(),
                                        m_sceneFile->m_items.size());
         return nullptr;
     }
@@ -203,6 +209,12 @@ RefPtr<Node> Space::buildTree()
     RefPtr<Mesh> cuboid = need.mesh("cuboid-1.rmsh");
     if (!need.ok())
         return nullptr;
+    // The planet and the cuboid draw their first bin.
+    for (const auto& [mesh, name] : {std::pair{earth, "earth-1.rmsh"}, std::pair{cuboid, "cuboid-1.rmsh"}})
+        if (mesh->getIndexBinCount() < 1) {
+            Log::instance().writeFormatted("Space: mesh %s has no index bin", name);
+            return nullptr;
+        }
     for (const RefPtr<Program>& program : {planet, exploding, asteroids, shell})
         if (!program->haveUniformBlock("AtmosphereModel")) {
             Log::instance().writeFormatted("Space: program %s has no block AtmosphereModel", program->getName().c_str());
@@ -315,7 +327,7 @@ RefPtr<Node> Space::buildAsteroids(const RefPtr<Node>& programNode, int blockInd
     uint32_t state = 0xDEADBEF1u;
     const int binCount = rocks->getIndexBinCount();
     if (binCount <= 0) {
-        Log::instance().writeLine("Space: asteroids-1.rmsh has no index bins");
+        Log::instance().writeLine("Space: mesh asteroids-1.rmsh has no index bin");
         return nullptr;
     }
     auto unit = [](const Vec3& v) {
@@ -459,22 +471,32 @@ void Space::onDraw(RefPtr<Device>& device, float beat)
                                        smoothstep(clamp01((beat - 32.0f) / 0.5f)) * 0.5f);
     device->setProgram(m_starsProgram);
     m_starsProgram->setUniform4f("color", e, e, e, e);
-    if (beat >= 32.0f && beat < 36.0f) {
+    // Written for as long as the flash node shows (both ends of its window): at 36 the scale
+    // is back at 0, whatever frame came before.
+    if (beat >= 32.0f && beat <= 36.0f) {
         device->setProgram(m_flashProgram);
         m_flashProgram->setUniform1f("flash_scale", 20.0f * (smoothstep(clamp01(beat - 32.0f)) -
                                                              smoothstep(clamp01((beat - 34.0f) / 2.0f))));
     }
 
+    // Each picture is laid out whenever its node shows, both ends of its window included: at
+    // an end it has faded out, whatever beat was drawn before.
     const float twist = m_echoTwist->evaluate(beat), push = m_echoPush->evaluate(beat);
-    if (beat >= 96.0f && beat < 112.0f)
-        SpaceParticles::burst(*m_titleLogo, beat, 6.2831855f, 96.0f, 112.0f, twist, push, false);
-    else if (beat >= 112.0f && beat < 128.0f)
-        SpaceParticles::burst(*m_groupLogo, beat, 6.2831855f, 112.0f, 128.0f, twist, push, false);
-    else if (beat >= 128.0f && beat < 144.0f)
-        SpaceParticles::burst(*m_butterfly, beat, -4.712389f, 128.0f, 144.0f, twist, push, true);
-    for (ParticleSystem* system : {m_titleLogo.get(), m_groupLogo.get(), m_butterfly.get()})
-        if (beat >= 96.0f && beat < 144.0f)
-            system->upload();
+    struct Picture
+    {
+        ParticleSystem* system;
+        float turn, start, end;
+        bool wingBeats;
+    };
+    const Picture pictures[] = {{m_titleLogo.get(), 6.2831855f, 96.0f, 112.0f, false},
+                                {m_groupLogo.get(), 6.2831855f, 112.0f, 128.0f, false},
+                                {m_butterfly.get(), -4.712389f, 128.0f, 144.0f, true}};
+    for (const Picture& picture : pictures)
+        if (beat >= picture.start && beat <= picture.end) {
+            SpaceParticles::burst(*picture.system, beat, picture.turn, picture.start, picture.end, twist, push,
+                                  picture.wingBeats);
+            picture.system->upload();
+        }
 
     if (beat >= 160.0f) {
         device->setProgram(m_explodingProgram);

@@ -25,7 +25,8 @@ public:
     void terminate() override;
     void onDraw(RefPtr<Device>& device, float beat) override;
 
-    // The camera an envelope value selects: its whole part, clamped to the cameras there are.
+    // The camera an envelope value selects: its whole part when that names a camera; a value
+    // past the last camera, below zero or not a number selects the last one (0 without cameras).
     static size_t cameraIndex(float selection, size_t cameraCount);
     const RefPtr<BlitEngine>& getBlitEngine() const { return m_blitEngine; }
 

@@ -1,10 +1,166 @@
 #pragma once
 
-#include "PlainPart.h"
+#include "effects/AtmosphereModel.h"
+#include "effects/Flagellum.h"
+#include "effects/LensFlare.h"
+#include "effects/ParticleSystem.h"
+#include "effects/WaterModel.h"
+#include "math/Envelope.h"
+#include "math/Mat4.h"
+#include "math/Vec2.h"
+#include "parts/ForwardScene.h"
+#include "parts/FreezeFrame.h"
+#include "parts/IslandCreature.h"
+#include "post/BlitEngine.h"
+#include "rend/UniformBuffer.h"
+#include "scene/LightwaveSceneLoader.h"
 
-// Beats 192 to 400: the island in the sea. Still plain: turquoise.
-class WaterIsland : public PlainPart
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Beats 192 to 400: a small island in an open sea under a moving morning sun. A cuboid
+// floats on the waves with ten creatures trailing from it, pops its sides and blocks out,
+// and is snapshotted into sprites in three bursts; ribbons run over the water, pipes,
+// grass and flowers grow on the island, light balls rise to the stones around it.
+class WaterIsland : public ForwardScene
 {
 public:
-    WaterIsland() : PlainPart(0.05f, 0.55f, 0.58f) {}
+    static constexpr float FIRST_BEAT = 192.f;
+    static constexpr float LAST_BEAT = 400.f;
+    static constexpr int ENVELOPE_COUNT = 25;
+    static constexpr int CREATURE_COUNT = Flagellum::CREATURE_COUNT;
+    static constexpr int BUBBLES_PER_CREATURE = 24;
+    static constexpr int STONE_COUNT = 64;
+    static constexpr int CIRCLE_COUNT = 2048;
+    static constexpr int SCENE_CAMERA_COUNT = 6;
+    static constexpr int FREEZE_FRAME_COUNT = 28;
+    // How far the freeze camera stands from the cuboid.
+    static constexpr float FREEZE_DISTANCE = 9.5f;
+
+    // The parameter file's envelopes, in file order.
+    enum EnvelopeRole
+    {
+        ENV_CAMERA,
+        ENV_LUT_FADE,
+        ENV_DISTORT_Z,
+        ENV_DISTORT_Y,
+        ENV_CREATURE_FADE,
+        ENV_FIELD_OF_VIEW,
+        ENV_DOF_FOCUS,
+        ENV_DOF_SHARP,
+        ENV_DOF_FULL,
+        ENV_SHOCKWAVE_SCALE,
+        ENV_SHOCKWAVE_DISTORT,
+        ENV_BLOCK_BUMP,
+        ENV_TIME_OF_DAY,
+        ENV_FLARE,
+        ENV_SIDE_SPIN,
+        ENV_SIDE_BUMP,
+        ENV_CUBOID_TIME,
+        ENV_FLOWER_SIZE,
+        ENV_PIPE_GROW,
+        ENV_RIBBON_TIME,
+        ENV_GAMMA_Y,
+        ENV_GAMMA_X,
+        ENV_LINES_EXTRUDE,
+        ENV_LINES_FLASH,
+        ENV_WATER_TIME,
+    };
+
+    WaterIsland();
+    ~WaterIsland() override;
+
+    void terminate() override;
+    void onUpdate(float beat) override;
+    void onDraw(RefPtr<Device>& device, float beat) override;
+    // Sprite sizes and fades of the snapshots, and the freeze camera's place.
+    void updateFreezeFrames(float beat);
+
+    // floor(value) as an index into `count` cameras; anything not below the count,
+    // negative values included, is the last one.
+    static size_t cameraIndex(float value, size_t count);
+    // The horizontal direction from `eye` to `target`; `previous` where there is none
+    // (the eye straight above or below the target).
+    static Vec3 horizontalDirection(const Vec3& eye, const Vec3& target, const Vec3& previous);
+    // The point in normalised device coordinates; false when it lies on or behind the
+    // eye's plane, where the division has no meaning.
+    static bool projectToScreen(const Mat4& projection, const Mat4& view, const Vec3& point, Vec2& screen);
+
+    const std::vector<RefPtr<Camera>>& getCameras() const { return m_cameras; }
+    const std::vector<FreezeFrame>& getFreezeFrames() const { return m_freezeFrames; }
+    const RefPtr<ParticleSystem>& getFreezeParticles() const { return m_freezeParticles; }
+    const RefPtr<ParticleSystem>& getFlowers() const { return m_flowers; }
+    const std::vector<IslandCreature>& getCreatures() const { return m_creatures; }
+    const RefPtr<Node>& getCuboid() const { return m_cuboid; }
+    const RefPtr<LensFlare>& getLensFlare() const { return m_lensFlare; }
+    const RefPtr<BlitEngine>& getBlitEngine() const { return m_blitEngine; }
+    const RefPtr<Envelope>& getEnvelope(EnvelopeRole role) const { return m_envelopes[size_t(role)]; }
+
+protected:
+    RefPtr<Scene> createScene() override;
+
+private:
+    // Scene building, in the order it runs.
+    bool checkItems(const LightwaveSceneLoader& loader) const;
+    bool initiateSkyAndSea();
+    bool readParameterFile();
+    void createCreatures(const LightwaveSceneLoader& loader);
+    bool createIslandPipes(const LightwaveSceneLoader& loader);
+    void createLightBalls();
+    bool createFlowerBed();
+    void createCircles();
+    void createFreezeFrames();
+    RefPtr<Node> createBranches(const LightwaveSceneLoader& loader);
+
+    // Per-frame work.
+    float envelope(EnvelopeRole role, float beat) const;
+    float waterTime(float beat) const;
+    void setProgramUniforms(RefPtr<Device>& device, float beat);
+    // Creatures, bubbles, light balls and the freeze camera's bearing carry state from frame
+    // to frame. A frame steps them once at its beat; before that, the grid beats since the
+    // last frame are stepped, all of them from the part's first beat after a restart.
+    void restoreCarriedState();
+    void stepBetween(float from, float to);
+    void stepCreatures(float beat);
+    void stepLightBalls(float beat);
+    // The cuboid alone, with the sea it rides at that beat.
+    void placeCuboidAt(float beat);
+    void animateFlowers(float beat);
+    void captureFreezeFrames(RefPtr<Device>& device, float beat);
+    void renderFreezeFrame(RefPtr<Device>& device, const FreezeFrame& frame);
+    // The freeze camera FREEZE_DISTANCE from the cuboid, level with it, on the side of `eye`.
+    void placeFreezeCamera(const Node& eye);
+    void applyComposite(RefPtr<Device>& device, float beat, bool sunOnScreen);
+
+    std::vector<RefPtr<Camera>> m_cameras;
+    RefPtr<Camera> m_freezeCamera;
+    RefPtr<Framebuffer> m_freezeTarget;
+    Vec3 m_freezeDirection{0.f, 0.f, -1.f};
+    RefPtr<AtmosphereModel> m_atmosphere;
+    RefPtr<UniformBuffer> m_atmosphereBuffer;
+    RefPtr<WaterModel> m_water;
+    RefPtr<UniformBuffer> m_waterBuffer;
+    RefPtr<LensFlare> m_lensFlare;
+    RefPtr<BlitEngine> m_blitEngine;
+    RefPtr<ParticleSystem> m_lightBalls;
+    RefPtr<ParticleSystem> m_bubbles;
+    RefPtr<ParticleSystem> m_flowers;
+    RefPtr<ParticleSystem> m_freezeParticles;
+    RefPtr<ParticleSystem> m_circles;
+    uint32_t m_random = 0xDEADBEEFu;
+    RefPtr<Flagellum> m_flagellum;
+    std::vector<IslandCreature> m_creatures;
+    RefPtr<Node> m_cuboid;
+    std::vector<FreezeFrame> m_freezeFrames;
+    std::array<RefPtr<Envelope>, ENVELOPE_COUNT> m_envelopes;
+
+    // What the carried state was built as, for replays.
+    std::vector<IslandCreature> m_initialCreatures;
+    std::vector<Particle> m_initialBubbles;
+    std::vector<Particle> m_initialLightBalls;
+    uint32_t m_initialRandom = 0;
+    // The beat of the last frame drawn; below the part's first beat before the first one.
+    float m_lastBeat = -1.f;
+    Vec2 m_sunOnScreen{0.f, 0.f};
 };

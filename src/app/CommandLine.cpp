@@ -115,6 +115,7 @@ const char* CommandLine::usage()
            "                         render the frames at several beats to DIR/<beat>.png and exit;\n"
            "                         LIST is beats and ranges FROM:TO:STEP (TO excluded): 8,100,0:192:16\n"
            "  --capture F [--fps N]  render every frame offline and encode a video with the music to F\n"
+           "  --measure              wait for every frame to be rendered and write its times to log.txt\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
 }
@@ -140,6 +141,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             noDialog = true;
         } else if (arg == "--headless") {
             headless = true;
+        } else if (arg == "--measure") {
+            measure = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {

@@ -29,6 +29,8 @@ struct CommandLine
     std::string output;
     std::string capture;
     int fps = 30;
+    // Wait for the GPU after every frame and log what the frames took (for benchmarks).
+    bool measure = false;
 
     // Fills the options from argv; false with a message in `error` on a bad command line.
     bool parse(const std::vector<std::string>& args, std::string& error);

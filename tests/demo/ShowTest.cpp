@@ -1,6 +1,5 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "parts/Vondrel.h"
-#include "parts/WaterIsland.h"
+#include "parts/Awakening.h"
 
 #include "io/PNGDecoder.h"
 #include "support/LogCapture.h"
@@ -117,15 +116,21 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         return c;
     };
     const std::vector<int> black = {0, 0, 0};
+    const std::vector<int> picture = {}; // a scene, not one colour: a drawn part
     struct Case
     {
         const char* beat;
         std::vector<int> color;
     };
-    // Half-open ranges: a boundary beat belongs to the part that starts there.
+    // Half-open ranges: a boundary beat belongs to the part that starts there. The drawn parts
+    // fade in from black and out to it over their first and last bar.
     const Case cases[] = {
-        {"192", rgb(WaterIsland())},
-        {"719.99", rgb(Vondrel())},
+        {"0", black},
+        {"104", picture},
+        {"191.999", black},
+        {"300", picture},
+        {"400", rgb(Awakening())},
+        {"700", picture},
         {"720", black},
     };
     for (const Case& c : cases) {
@@ -143,6 +148,14 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         EXPECT_EQ(image.width, 64);
         EXPECT_EQ(image.height, 36);
         ASSERT_EQ(image.channels, 3);
+        if (c.color.empty()) {
+            // Any plain part would fill the frame with one colour.
+            int differing = 0;
+            for (size_t i = 3; i < image.pixels.size(); ++i)
+                differing += std::abs(image.pixels[i] - image.pixels[i % 3]) > 8;
+            EXPECT_GT(differing, static_cast<int>(image.pixels.size()) / 20) << "a plain frame";
+            continue;
+        }
         int wrong = 0;
         for (size_t i = 0; i < image.pixels.size(); i += 3)
             for (int k = 0; k < 3; ++k)
@@ -177,14 +190,24 @@ TEST(Show, CaptureEncodesEveryFrameOfTheWindowWithTheMusic)
     ASSERT_EQ(std::system(("ffmpeg -v error -i " + dir.file("-show.mp4") + " -frames:v 1 " + dir.file("first.png"))
                               .c_str()),
               0);
-    const std::string png = readTextFile(dir.file("first.png"));
-    DecodedImage image;
-    ASSERT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image));
-    const Vondrel vondrel;
-    const float* grey = vondrel.color();
-    const uint8_t* centre = &image.pixels[(14 * image.width + 24) * image.channels];
-    for (int k = 0; k < 3; ++k)
-        EXPECT_NEAR(centre[k], grey[k] * 255.0f, 6) << "channel " << k; // lossy video
+    // The video's first frame is the show's picture at its beat, 2693 x 160 / 600.
+    ProgramRunner single;
+    ASSERT_TRUE(single.start({"--headless", "--size", "48x28", "--frame", "718.1333333", "--output", "still.png"},
+                             dir.path()));
+    ASSERT_EQ(single.wait(120), 0) << single.standardError();
+    auto decode = [](const std::string& path) {
+        const std::string png = readTextFile(path);
+        DecodedImage image;
+        EXPECT_TRUE(PNGDecoder::decode(reinterpret_cast<const uint8_t*>(png.data()), png.size(), false, image)) << path;
+        return image;
+    };
+    const DecodedImage video = decode(dir.file("first.png"));
+    const DecodedImage still = decode(dir.file("still.png"));
+    ASSERT_EQ(video.pixels.size(), still.pixels.size());
+    double difference = 0.0;
+    for (size_t i = 0; i < video.pixels.size(); ++i)
+        difference += std::abs(int(video.pixels[i]) - int(still.pixels[i]));
+    EXPECT_LT(difference / double(video.pixels.size()), 6.0) << "mean difference per channel (lossy video)";
 }
 
 TEST(Show, OutputThatCannotBeWrittenIsAFailure)

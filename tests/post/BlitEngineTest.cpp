@@ -352,6 +352,7 @@ TEST_F(BlitTest, AForwardSceneHandsItsPictureToTheComposite)
     EXPECT_EQ(red, 64) << "one 8x8 point";
     EXPECT_EQ(other, 0) << "nothing else: the point behind the camera is not drawn";
     part->terminate();
+}
 
 TEST_F(BlitTest, CompositeUniformsCarryTheFrameSettings)
 {

@@ -1,4 +1,6 @@
 #include "Checks.h"
+#include "io/MeshReader.h"
+#include "io/MeshWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +94,20 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
              d.dir.write("models/cuboid2-1.rmsh", bytes.substr(0, at + 10 + 4 * 24));
          },
          "cuboid2-1.rmsh: 4 bins, at least 8 needed"},
+        {"a sphere turned inside out",
+         [](const DataCopy& d) {
+             // The planet with the last two corners of every triangle swapped: culled from outside.
+             const std::string bytes = readAll(d.path("models/earth-1.rmsh"));
+             MeshData mesh;
+             ASSERT_TRUE(MeshReader::read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), mesh));
+             const size_t size = mesh.indexSize;
+             for (size_t i = 0; i + 2 < mesh.indexCount; i += 3)
+                 std::swap_ranges(mesh.indices.begin() + (i + 1) * size, mesh.indices.begin() + (i + 2) * size,
+                                  mesh.indices.begin() + (i + 2) * size);
+             const std::vector<uint8_t> out = MeshWriter::write(mesh);
+             d.dir.write("models/earth-1.rmsh", std::string(out.begin(), out.end()));
+         },
+         "earth-1.rmsh: triangles turn their back to their normals"},
         {"a greetings picture of the wrong size",
          [](const DataCopy& d) { fs::copy_file(d.path("textures/circle.png"), d.path("textures/greetings.png"),
                                                fs::copy_options::overwrite_existing); },

@@ -115,7 +115,9 @@ TEST(SceneSet, EveryFileLoadsWithTheItemShapeItsPartNeeds)
     const auto& files = scene::sceneFiles();
     auto space = roundTrip(files[0]);
     EXPECT_GE(space.size(), 3u);
-    EXPECT_EQ(poseAt(space[0], 0).scale.x, 40.0f);
+    // The planet and its air (7% over its radius) stay inside the particle pictures drawn on a
+    // cylinder of radius 10.25 (bent by up to 10 degrees at their top and bottom rows).
+    EXPECT_LT(poseAt(space[0], 0).scale.x * 1.07f, 10.25f * std::cos(0.17453292f));
 
     auto island = roundTrip(files[1]);
     ASSERT_GE(island.size(), 34u);

@@ -149,12 +149,14 @@ void MeshBuilder::addSphere(float radius, int slices, int stacks, const Transfor
     for (int j = 0; j < stacks; ++j)
         for (int i = 0; i < slices; ++i) {
             uint32_t a = base + j * (slices + 1) + i, b = a + 1, c = a + slices + 1, d = c + 1;
+            // Rows run from the north pole down, columns eastwards: (a, b, c) turns
+            // counter-clockwise seen from outside.
             if (inward) {
-                addTriangle(a, b, c);
-                addTriangle(b, d, c);
-            } else {
                 addTriangle(a, c, b);
                 addTriangle(b, c, d);
+            } else {
+                addTriangle(a, b, c);
+                addTriangle(b, d, c);
             }
         }
 }

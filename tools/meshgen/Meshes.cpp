@@ -98,9 +98,10 @@ void earth(MeshBuilder& b)
 
 void stars(MeshBuilder& b)
 {
-    // Seen from inside, centred on the camera; well inside the far plane.
+    // Seen from inside, centred on the planet: its far side stays inside the far plane (1024)
+    // for every camera within about 300 units of the planet.
     b.beginBin();
-    b.addSphere(900.0f, 48, 24, {}, true);
+    b.addSphere(700.0f, 48, 24, {}, true);
 }
 
 void asteroids(MeshBuilder& b)
@@ -108,7 +109,8 @@ void asteroids(MeshBuilder& b)
     for (int variant = 0; variant < 6; ++variant) {
         b.beginBin();
         V3 stretch{1.0f + 0.15f * variant, 0.8f + 0.05f * variant, 1.0f};
-        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (1.0f / 1.15f)));
+        // About 3.5 units across before the belt's own scale (0.1 to 0.55) shrinks each rock.
+        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (3.5f / 1.15f)));
     }
 }
 
@@ -202,7 +204,9 @@ void cuboid(MeshBuilder& b)
 
 void cuboid2(MeshBuilder& b)
 {
-    // Four XY-quadrant side pieces of a 3-unit cube, then four inner blocks about the origin.
+    // Four XY-quadrant side pieces of a 3-unit cube, then four inner bars about the origin.
+    // The bars are longer than the cube is deep: grown from nothing (scaled about the
+    // origin) they push out through its front and back faces, so their extrusion is seen.
     const float sx[4] = {-1, 1, -1, 1}, sy[4] = {-1, -1, 1, 1};
     for (int k = 0; k < 4; ++k) {
         b.beginBin();
@@ -210,7 +214,7 @@ void cuboid2(MeshBuilder& b)
     }
     for (int k = 0; k < 4; ++k) {
         b.beginBin();
-        b.addBox({0.45f, 0.45f, 0.9f}, T::translate({sx[k] * 0.5f, sy[k] * 0.5f, 0}), 0.33f);
+        b.addBox({0.26f, 0.26f, 2.3f}, T::translate({sx[k] * 0.45f, sy[k] * 0.45f, 0}), 0.33f);
     }
 }
 
@@ -291,9 +295,11 @@ void beagle(MeshBuilder& b)
 void head(MeshBuilder& b)
 {
     b.beginBin();
-    b.addRock(3, [](V3 d) { return -0.1f * d.y * d.y + 0.05f * d.z; }, T::scale({2.2f, 2.6f, 2.4f}));
-    b.addBox({1.6f, 0.35f, 0.3f}, T::translate({0, 0.3f, 2.2f}));
-    b.addCylinder(0.12f, 0.05f, 0, 1.6f, 8, T::translate({1.2f, 2.0f, 0}));
+    // Monumental: the centre of the closing part's ring of islands, five units across.
+    const T size = T::scale({1.9f, 1.9f, 1.9f});
+    b.addRock(3, [](V3 d) { return -0.1f * d.y * d.y + 0.05f * d.z; }, size * T::scale({2.2f, 2.6f, 2.4f}));
+    b.addBox({1.6f, 0.35f, 0.3f}, size * T::translate({0, 0.3f, 2.2f}));
+    b.addCylinder(0.12f, 0.05f, 0, 1.6f, 8, size * T::translate({1.2f, 2.0f, 0}));
 }
 
 void cuboidLines(MeshBuilder& b)

@@ -62,14 +62,16 @@ std::vector<LightwaveItem> waterIsland()
         return Vec3(std::cos(a) * r, 2.5f, std::sin(a) * r);
     };
     std::vector<std::vector<CameraKey>> cameras(6);
-    for (float b = 192; b <= 400; b += 16) {
+    // Keys every bar: the cameras that ride with the cuboid keep it framed between them.
+    for (float b = 192; b <= 400; b += 4) {
         Vec3 c = cuboidAt(b);
         float a = std::atan2(c.z, c.x);
         cameras[0].push_back({b, Vec3(std::cos(a + 0.5f) * 70, 12, std::sin(a + 0.5f) * 70), c});
         cameras[1].push_back({b, Vec3(c.x * 1.25f, 5, c.z * 1.25f), Vec3(c.x, 2.5f, c.z)});
         cameras[2].push_back({b, Vec3(std::cos(b * 0.02f) * 55, 22, std::sin(b * 0.02f) * 55), isle});
-        cameras[3].push_back({b, Vec3(std::cos(b * 0.015f + 2) * 24, 9, std::sin(b * 0.015f + 2) * 24),
-                              Vec3(0, 3, 0)});
+        // Over the flower bed and the pipes, looking across the hill top.
+        cameras[3].push_back({b, Vec3(std::cos(b * 0.015f + 2) * 34, 16, std::sin(b * 0.015f + 2) * 34),
+                              Vec3(0, 8, 0)});
         cameras[4].push_back({b, Vec3(std::cos(-b * 0.01f) * 90, 40, std::sin(-b * 0.01f) * 90), isle});
         cameras[5].push_back({b, Vec3(c.x + 8, 3.5f, c.z - 8), isle});
     }

@@ -121,6 +121,7 @@ void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spa
         while (r.x - previousHeading < -kPi)
             r.x += 2 * kPi;
         previousHeading = r.x;
+        r.z = k.bank;
         poses.push_back({k.eye, r, Vec3(1, 1, 1)});
     }
     for (int c = 0; c < LightwaveItem::kChannelCount; ++c) {

@@ -38,6 +38,7 @@ struct CameraKey
     float beat;
     Vec3 eye;
     Vec3 target;
+    float bank = 0.0f; // roll about the viewing direction (radians)
 };
 // TCB spans glide through the keys; linear ones hold still between equal keys.
 void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spanType = 0);

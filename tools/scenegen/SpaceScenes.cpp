@@ -2,115 +2,134 @@
 #include "Scenes.h"
 
 #include <cmath>
+#include <functional>
 
 namespace scene {
 
 namespace {
 
-Vec3 orbit(float radius, float angle, float height)
+// A point at `radius` from the planet's axis, `angle` radians from +Z towards +X.
+Vec3 around(float angle, float radius, float height)
 {
-    return Vec3(radius * std::cos(angle), height, radius * std::sin(angle));
+    return Vec3(radius * std::sin(angle), height, radius * std::cos(angle));
+}
+
+// A camera item keyed every `step` beats over its shot.
+LightwaveItem shot(float from, float to, float step, const std::function<CameraKey(float)>& at)
+{
+    LightwaveItem item = camera();
+    std::vector<CameraKey> keys;
+    for (float b = from; b <= to + 0.01f; b += step)
+        keys.push_back(at(std::fmin(b, to)));
+    cameraPath(item, keys);
+    return item;
+}
+
+float mix(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+// The circuit cuboid circles the planet inside the belt and passes before the planet at
+// beat 88, seen from the camera of beats 80-96, which looks at the planet's night side with
+// the sun above and behind it.
+constexpr float kCuboidOrbit = 48.0f, kCuboidSpeed = 0.075f, kCuboidFront = 0.9f;
+
+Vec3 cuboidAt(float b)
+{
+    return around(kCuboidFront + kCuboidSpeed * (b - 88.0f), kCuboidOrbit, 3.0f + 2.0f * std::sin(0.3f * b));
 }
 
 } // namespace
 
 std::vector<LightwaveItem> space()
 {
-    // 0 the planet (its scale is the planet's size), 1 and 3-6 cameras, 2 the cuboid that
-    // tumbles past in beats 62-100, 7 a camera at the centre that carries the star dome.
+    // The planet (radius 6) stays inside the particle pictures' cylinder (radius 10.25), the
+    // belt reaches 130 (rocks) and 220 (dust). Item 0 is the planet, 2 the cuboid, the last the
+    // star dome's centre; the others are one camera per shot, picked by Space.dat's envelope 8
+    // on bar lines. The time of day in Space.params keeps the sun low over the planet's -Z
+    // side, about (12, 45, -88) at 100 units: shots that want it look past the planet that way.
     std::vector<LightwaveItem> items;
     LightwaveItem planet = nullObject("Planet");
-    setStatic(planet, {Vec3(), Vec3(), Vec3(40, 40, 40)});
+    setStatic(planet, {Vec3(), Vec3(), Vec3(6, 6, 6)});
     items.push_back(planet);
 
-    LightwaveItem cam1 = camera(); // slow approach from the night side into daylight
-    cameraPath(cam1, {{0, orbit(260, 2.6f, 30), Vec3()},
-                      {64, orbit(190, 2.0f, 20), Vec3()},
-                      {128, orbit(150, 1.4f, 10), Vec3(0, 5, 0)},
-                      {192, orbit(120, 0.9f, 5), Vec3(0, 0, 0)}});
-    items.push_back(cam1);
+    // 1, beats 0-16: the spiral unwinds out of the planet, seen from above its plane, the
+    // planet half in sunlight.
+    items.push_back(shot(0, 16, 4, [](float b) {
+        float t = b / 16.0f;
+        return CameraKey{b, around(1.9f + 0.2f * t, mix(90, 70, t), mix(48, 38, t)), Vec3(0, -4, 0)};
+    }));
 
     LightwaveItem cuboid = objectLayer("cuboid.lwo", 1);
-    bake(cuboid, 56, 104, 4, [](float b) {
+    bake(cuboid, 56, 104, 2, [](float b) {
         float t = (b - 62) / 38.0f;
-        Pose p;
-        p.position = Vec3(-90 + 180 * t, 15 - 8 * t, 110 - 30 * t);
-        p.rotation = Vec3(t * 4.0f, t * 2.5f, t * 1.5f);
-        float s = b < 62 || b > 100 ? 0.0f : 3.0f;
-        p.scale = Vec3(s, s, s);
-        return p;
-    }, EnvelopeKey::ST_LINEAR);
+        return Pose{cuboidAt(b), Vec3(t * 4.0f, t * 2.5f, t * 1.5f), Vec3(3, 3, 3)};
+    });
     items.push_back(cuboid);
 
-    LightwaveItem cam3 = camera(); // along the belt, rocks sliding by
-    cameraPath(cam3, {{0, orbit(135, 0.0f, 4), orbit(135, 0.6f, 0)},
-                      {96, orbit(135, 1.2f, -3), orbit(135, 1.8f, 0)},
-                      {192, orbit(135, 2.4f, 5), orbit(135, 3.0f, 0)}});
-    items.push_back(cam3);
-
-    LightwaveItem cam4 = camera(); // the burst and the title, face on
-    cameraPath(cam4, {{0, Vec3(0, 8, -200), Vec3(0, 0, 0)}, {192, Vec3(30, 12, -170), Vec3(0, 0, 0)}});
-    items.push_back(cam4);
-
-    LightwaveItem cam5 = camera(); // watching the cuboid cross in front of the planet
-    cameraPath(cam5, {{0, Vec3(-40, 30, 170), Vec3(0, 10, 90)}, {192, Vec3(40, 25, 165), Vec3(0, 5, 90)}});
-    items.push_back(cam5);
-
-    LightwaveItem cam6 = camera(); // high above the pole for the explosion
-    cameraPath(cam6, {{0, Vec3(0, 230, 60), Vec3()}, {192, Vec3(50, 200, 90), Vec3()}});
-    items.push_back(cam6);
+    // 3, beats 16-32: wide, the whole spiral growing to radius 100 with the sun beyond.
+    items.push_back(shot(16, 32, 4, [](float b) {
+        float t = (b - 16) / 16.0f;
+        return CameraKey{b, around(0.55f - 0.1f * t, 215, mix(95, 80, t)), Vec3(0, 10, -25)};
+    }));
+    // 4, beats 32-48: the burst, the belt flying out, the spiral swallowed by the sun.
+    items.push_back(shot(32, 48, 4, [](float b) {
+        float t = (b - 32) / 16.0f;
+        return CameraKey{b, around(0.9f - 0.1f * t, mix(190, 165, t), mix(60, 45, t)), Vec3(0, 12, -30)};
+    }));
+    // 5, beats 48-64: across the line from the sun to the planet, close to the sun spraying the
+    // spiral out towards the planet.
+    items.push_back(shot(48, 64, 4, [](float b) {
+        float t = (b - 48) / 16.0f;
+        return CameraKey{b, Vec3(mix(80, 68, t), mix(40, 44, t), mix(-52, -36, t)), Vec3(8, 30, -58)};
+    }));
+    // 6, beats 64-80: chasing the cuboid along the belt, rocks sliding by.
+    items.push_back(shot(64, 80, 2, [](float b) {
+        float a = kCuboidFront + kCuboidSpeed * (b - 88.0f);
+        Vec3 eye = around(a - 0.45f, kCuboidOrbit + 8.0f, 8.0f);
+        return CameraKey{b, eye, cuboidAt(b + 2.0f)};
+    }));
+    // 7, beats 80-96: the cuboid passes before the planet's lit crescent, the sun behind.
+    items.push_back(shot(80, 96, 4, [](float b) {
+        float t = (b - 80) / 16.0f;
+        return CameraKey{b, around(kCuboidFront, mix(80, 72, t), mix(12, 10, t)), Vec3(0, 3, 0)};
+    }));
+    // 8, beats 96-112: the title turns past the camera, which follows it at a slower pace,
+    // just inside the belt and above its dust.
+    items.push_back(shot(96, 112, 2, [](float b) {
+        float a = -1.785f - 0.2678f * (b - 96);
+        return CameraKey{b, around(a, 27, 5.0f), Vec3(0, 0.5f, 0)};
+    }));
+    // 9, beats 112-128: the group logo, likewise; the sun stands behind the planet at its peak.
+    items.push_back(shot(112, 128, 2, [](float b) {
+        float a = 2.142f - 0.2678f * (b - 112);
+        return CameraKey{b, around(a, 27, 5.0f), Vec3(0, 0.5f, 0)};
+    }));
+    // 10, beats 128-144: the butterfly; the curve lies on its side, the camera rolls to stand it up.
+    items.push_back(shot(128, 144, 2, [](float b) {
+        float a = 3.942f + 0.1945f * (b - 128);
+        return CameraKey{b, around(a, 38, 11.0f), Vec3(0, 2, 0), -kPi / 2};
+    }));
+    // 11, beats 144-160: the planet in its belt, wide, before it breaks.
+    items.push_back(shot(144, 160, 4, [](float b) {
+        float t = (b - 144) / 16.0f;
+        return CameraKey{b, around(mix(0.6f, 0.45f, t), mix(95, 75, t), mix(26, 20, t)), Vec3(0, 5, -15)};
+    }));
+    // 12, beats 160-176: the explosion, close, from the planet's sunlit side.
+    items.push_back(shot(160, 176, 4, [](float b) {
+        float t = (b - 160) / 16.0f;
+        return CameraKey{b, around(mix(1.75f, 1.55f, t), mix(48, 58, t), mix(12, 16, t)), Vec3()};
+    }));
+    // 13, beats 176-192: the pieces flying apart, wider, into the fade.
+    items.push_back(shot(176, 192, 4, [](float b) {
+        float t = (b - 176) / 16.0f;
+        return CameraKey{b, around(mix(1.2f, 1.0f, t), mix(55, 66, t), mix(20, 24, t)), Vec3()};
+    }));
 
     LightwaveItem centre = camera();
     setStatic(centre, {Vec3(), Vec3(), Vec3(1, 1, 1)});
     items.push_back(centre);
-    return items;
-}
-
-std::vector<LightwaveItem> vondrel()
-{
-    std::vector<LightwaveItem> items;
-    // 0-6 the large tech islands in a ring around the head, slowly turning.
-    for (int i = 0; i < 7; ++i) {
-        LightwaveItem island = objectLayer("tech_island-1.lwo", 1);
-        float a = i / 7.0f * 2 * kPi;
-        Vec3 at(std::cos(a) * 42, 0, std::sin(a) * 42);
-        bake(island, 656, 720, 8, [at, i](float b) {
-            return Pose{at, Vec3((b - 656) * 0.004f * (i % 2 ? 1 : -1) + i, 0, 0), Vec3(1, 1, 1)};
-        });
-        items.push_back(island);
-    }
-    // 7-14 smaller islands further out, each turning about its own pivot.
-    for (int i = 0; i < 8; ++i) {
-        LightwaveItem island = objectLayer("tech_island-3.lwo", 1);
-        float a = (i + 0.5f) / 8.0f * 2 * kPi;
-        Vec3 at(std::cos(a) * 80, 0, std::sin(a) * 80);
-        bake(island, 656, 720, 8, [at, i](float b) {
-            return Pose{at, Vec3((b - 656) * 0.006f + i * 0.7f, 0, 0), Vec3(1, 1, 1)};
-        });
-        island.pivot = Vec3(0, 0, 0);
-        items.push_back(island);
-    }
-    // 15 the ship's offset from the head, 16 its orbit.
-    LightwaveItem beagle = objectLayer("beagle.lwo", 1);
-    bake(beagle, 656, 720, 4, [](float b) {
-        return Pose{Vec3(24, 14, 0), Vec3(0, 0, 0.25f * std::sin((b - 656) * 0.2f)), Vec3(1.5f, 1.5f, 1.5f)};
-    });
-    items.push_back(beagle);
-    LightwaveItem orbitItem = nullObject("BeagleOrbit");
-    bake(orbitItem, 656, 720, 4, [](float b) { return Pose{Vec3(), Vec3((b - 656) * 0.05f, 0, 0), Vec3(1, 1, 1)}; });
-    items.push_back(orbitItem);
-
-    const Vec3 head(0, 6, 0);
-    LightwaveItem c0 = camera();
-    cameraPath(c0, {{656, Vec3(0, 12, 60), head}, {688, Vec3(30, 10, 50), head}, {720, Vec3(45, 9, 25), head}});
-    LightwaveItem c1 = camera();
-    cameraPath(c1, {{656, Vec3(-20, 4, 22), Vec3(0, 8, 0)}, {720, Vec3(-24, 6, 12), Vec3(0, 8, 0)}});
-    LightwaveItem c2 = camera();
-    cameraPath(c2, {{656, Vec3(60, 40, -60), Vec3(0, 0, 0)}, {720, Vec3(80, 50, -10), Vec3(0, 0, 0)}});
-    LightwaveItem c3 = camera(); // also the shadow camera: everything within 1-256 units
-    cameraPath(c3, {{656, Vec3(-50, 60, -50), head}, {720, Vec3(-30, 60, -60), head}});
-    for (LightwaveItem* c : {&c0, &c1, &c2, &c3})
-        items.push_back(*c);
     return items;
 }
 

@@ -117,9 +117,10 @@ Image filamentDome()
             amp *= 0.55f;
             x *= 2.1f, y *= 2.1f, z *= 2.1f;
         }
-        float f = img::clamp01(ridges * broad * 1.6f);
-        Color deep{0.06f, 0.10f, 0.30f}, warm{0.78f, 0.72f, 0.80f};
-        Color sky = img::mix(deep, warm, f) * (0.15f + 0.85f * f) * f + Color{0.01f, 0.012f, 0.03f};
+        // Faint: the nebula stays behind the stars, the planet and the light of the show.
+        float f = img::clamp01(ridges * broad * 1.2f);
+        Color deep{0.05f, 0.08f, 0.25f}, warm{0.5f, 0.45f, 0.62f};
+        Color sky = img::mix(deep, warm, f) * (0.1f + 0.5f * f) * f + Color{0.008f, 0.01f, 0.025f};
         float s = stars.noise3(p.x * 400, p.y * 400, p.z * 400);
         float star = img::smoothstep(0.55f, 0.75f, s) * (0.4f + 0.6f * stars.hash01(static_cast<int>(u * 4096), static_cast<int>(v * 2048)));
         return sky + Color{star, star, star * 1.1f};

@@ -3,6 +3,7 @@
 #include "imagelib/Draw.h"
 #include "imagelib/Noise.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace gen {
@@ -78,11 +79,17 @@ Image starSprite()
 
 Image dust()
 {
+    // A loose clump of grains with hard edges. The belt's dust is drawn without blending, so
+    // only the grains hide what lies behind; the clump thins out towards its rim.
     img::Noise noise(7103);
     return sprite(64, [&](const Polar& p) {
-        float n = noise.fbm((p.x + 1) * 2, (p.y + 1) * 2, 4, 4);
-        float a = img::clamp01((1.0f - p.r * (1.1f - 0.4f * n)) * 0.8f);
-        return Color{0.85f, 0.8f, 0.75f, a * a};
+        float f1 = 0.0f, f2 = 0.0f;
+        noise.cellular((p.x + 1) * 6, (p.y + 1) * 6, 12, f1, f2);
+        float keep = img::smoothstep(0.9f, 0.1f, p.r + 0.25f * noise.fbm((p.x + 1) * 2, (p.y + 1) * 2, 4, 3));
+        float size = 0.26f * keep;
+        float a = img::smoothstep(size, size - 0.05f, f1);
+        float shade = 0.6f + 0.4f * img::clamp01(1.0f - f1 / std::max(size, 1e-3f));
+        return Color{0.85f * shade, 0.8f * shade, 0.75f * shade, a};
     });
 }
 
@@ -168,7 +175,9 @@ Image korridorFlash()
 
 Image lensFlares()
 {
-    // Three columns, one ghost shape each: soft disc, thin ring, hexagonal aperture.
+    // Three columns, one ghost shape each: soft disc, thin ring, hexagonal aperture. Ghosts
+    // are faint reflections inside a lens: thin bodies, a little brighter at their rims, so a
+    // large one tints the picture instead of covering it.
     Image image(384, 128, 3);
     img::fill(image, [](float u, float v) {
         int column = std::min(2, static_cast<int>(u * 3.0f));
@@ -176,13 +185,13 @@ Image lensFlares()
         Polar p = polar(cu, v);
         float value = 0.0f;
         if (column == 0) {
-            value = img::smoothstep(0.95f, 0.3f, p.r) * 0.8f;
+            value = img::smoothstep(0.95f, 0.2f, p.r) * 0.35f;
         } else if (column == 1) {
-            value = img::smoothstep(0.1f, 0.0f, std::fabs(p.r - 0.8f)) + 0.15f * img::smoothstep(0.8f, 0.0f, p.r);
+            value = 0.6f * img::smoothstep(0.08f, 0.0f, std::fabs(p.r - 0.8f)) + 0.05f * img::smoothstep(0.8f, 0.0f, p.r);
         } else {
             float a = std::fmod(p.angle + kPi, kPi / 3.0f) - kPi / 6.0f;
             float hex = p.r * std::cos(a) / std::cos(kPi / 6.0f);
-            value = img::smoothstep(0.9f, 0.8f, hex) * (0.45f + 0.55f * hex);
+            value = img::smoothstep(0.9f, 0.82f, hex) * (0.1f + 0.3f * hex * hex);
         }
         value = img::clamp01(value);
         return Color{value, value, value};

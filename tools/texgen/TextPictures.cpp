@@ -5,6 +5,7 @@
 #include "imagelib/TextRenderer.h"
 #include "parts/GreetingFlights.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -107,10 +108,27 @@ Image endCredits()
         text.drawCentred(coverage, lines[cell][0], 30, left + 6, 24, 116, 40);
         text.drawCentred(coverage, lines[cell][1], 20, left + 6, 66, 116, 34, 0.8f);
     }
+    // A dark rim round the white letters keeps them readable against a bright evening sky
+    // as well as against the sea: the rim is the coverage spread over a small disc.
+    const int rim = 3;
     Image image(512, 512, 4);
+    const Color dark{0.06f, 0.04f, 0.03f};
     for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x)
-            image.setPixel(x, y, Color{1.0f, 1.0f, 1.0f, coverage.at(x, y, 0)});
+        for (int x = 0; x < 512; ++x) {
+            float spread = 0.0f;
+            for (int dy = -rim; dy <= rim; ++dy)
+                for (int dx = -rim; dx <= rim; ++dx) {
+                    const int sx = x + dx, sy = y + dy;
+                    if (dx * dx + dy * dy > rim * rim || sx < 0 || sy < 0 || sx >= 512 || sy >= 512)
+                        continue;
+                    spread = std::max(spread, coverage.at(sx, sy, 0));
+                }
+            const float letter = coverage.at(x, y, 0);
+            const float alpha = std::max(spread * 0.85f, letter);
+            const float white = alpha > 0.0f ? letter / alpha : 0.0f;
+            image.setPixel(x, y, Color{dark.r + (1.0f - dark.r) * white, dark.g + (1.0f - dark.g) * white,
+                                       dark.b + (1.0f - dark.b) * white, alpha});
+        }
     return image;
 }
 

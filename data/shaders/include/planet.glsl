@@ -88,6 +88,6 @@ vec3 planetSurface(vec3 day, vec3 night, float cloud, vec3 n, vec3 worldPos, vec
     vec3 lit = (ground * saturate(ndl) + glint * step(0.0, ndl)) * sunAtGround;
     // City lights only on the night side, dimmed under clouds.
     float darkness = 1.0 - smoothstep(-0.2, 0.05, ndl);
-    vec3 lights = night * darkness * (1.0 - 0.7 * cloud) * 0.4;
+    vec3 lights = night * darkness * (1.0 - 0.7 * cloud) * 1.2;
     return lit + lights;
 }

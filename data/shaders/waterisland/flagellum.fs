@@ -25,7 +25,9 @@ void main()
     vec3 tint = rampColor(color_lut, 1.0 - 0.8 * vUV.y, 0.5);
     vec3 v = safeNormalize(atmEye() - vWorld, vec3(0.0, 1.0, 0.0));
     float rim = 1.0 - abs(dot(safeNormalize(vNormal, v), v));
-    vec3 glow = body * tint * (0.8 + 1.2 * rim) * visible;
+    // Translucent bodies: faint face-on, brighter where the strip folds edge-on, never so
+    // bright that the glow pass turns a swarm of them into a white sheet.
+    vec3 glow = body * tint * (0.25 + 0.55 * rim) * visible;
     glow *= atmTransmittance(distance(atmEye(), vWorld));
     fragColor = vec4(sqrt(saturate(glow)), 1.0);
 }

@@ -1,0 +1,507 @@
+#include "parts/Vondrel.h"
+
+#include "parts/ParameterFile.h"
+#include "parts/SceneBuilding.h"
+#include "parts/SkyFollowCamera.h"
+#include "parts/TechIsland.h"
+#include "parts/VondrelSceneShape.h"
+
+#include "core/Log.h"
+#include "effects/DrawableParticleSystem.h"
+#include "effects/WaterMesh.h"
+#include "io/FramebufferLibrary.h"
+#include "io/TextureLibrary.h"
+#include "rend/Device.h"
+#include "rend/StandardMatrix.h"
+#include "scene/CameraController.h"
+#include "scene/RotationController.h"
+#include "scenegraph/Group.h"
+#include "scenegraph/Model.h"
+#include "scenegraph/NodeConnector.h"
+#include "scenegraph/ProgramNode.h"
+#include "scenegraph/RenderStateNodes.h"
+#include "scenegraph/SimpleModel.h"
+#include "scenegraph/SubModel.h"
+#include "scenegraph/UniformBlockNode.h"
+
+#include <cmath>
+
+using namespace SceneBuilding;
+
+namespace {
+
+constexpr const char* kPartName = "Vondrel";
+constexpr const char* kSceneFile = "data/scenes/vondrel.lws";
+constexpr const char* kAtmosphereBlock = "AtmosphereModel";
+constexpr const char* kWaterBlock = "GerstnerWaveModel";
+constexpr int kEnvelopeCount = 15;
+constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+// The shadow camera's frustum: the shaders' depth lookups are made for this range.
+constexpr float kShadowFov = 45.0f;
+constexpr float kShadowNear = 1.0f;
+constexpr float kShadowFar = 256.0f;
+
+DepthStencilState depthOff()
+{
+    DepthStencilState state;
+    state.depthEnable = false;
+    state.depthWrite = false;
+    return state;
+}
+
+BlendState alphaBlending()
+{
+    BlendState state;
+    state.enabled = true;
+    state.op = BLEND_OP_ADD;
+    state.srcColor = BLEND_SRC_ALPHA;
+    state.dstColor = BLEND_ONE_MINUS_SRC_ALPHA;
+    state.srcAlpha = state.dstAlpha = BLEND_ZERO;
+    state.targetMask = 1;
+    return state;
+}
+
+Vec3 channelsAt(const LightwaveItem& item, int first, float time)
+{
+    return Vec3(item.channels[first]->evaluate(time), item.channels[first + 1]->evaluate(time),
+                item.channels[first + 2]->evaluate(time));
+}
+
+RefPtr<Node> withMask(RefPtr<Node> node, uint32_t mask)
+{
+    if (node)
+        node->setMask(mask);
+    return node;
+}
+
+} // namespace
+
+Vondrel::~Vondrel() = default;
+
+size_t Vondrel::cameraIndex(float selection, size_t cameraCount)
+{
+    if (cameraCount == 0)
+        return 0;
+    const size_t last = cameraCount - 1;
+    if (!std::isfinite(selection) || selection < 0.0f)
+        return last;
+    const double whole = std::floor(static_cast<double>(selection));
+    return whole >= static_cast<double>(cameraCount) ? last : static_cast<size_t>(whole);
+}
+
+Mat4 Vondrel::shadowTextureMatrix(const Mat4& projection, const Mat4& view)
+{
+    Mat4 bias = Mat4::scaling(Vec3(0.5f, 0.5f, 0.5f));
+    bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+    return bias * projection * view;
+}
+
+RefPtr<Scene> Vondrel::createScene()
+{
+    m_sceneFile = new LightwaveSceneLoader();
+    m_sceneFile->m_tempo = 160.0f;
+    if (!m_sceneFile->load(kSceneFile) || !VondrelSceneShape::check(m_sceneFile->m_items, kSceneFile)) {
+        m_sceneFile = nullptr;
+        return nullptr;
+    }
+
+    m_fbo = FramebufferLibrary::instance().find("backbuffer");
+    m_shadowTarget = FramebufferLibrary::instance().find("shadow");
+    if (!m_fbo || !m_shadowTarget) {
+        Log::instance().writeLine("Vondrel: missing framebuffer backbuffer or shadow");
+        return nullptr;
+    }
+    m_blitEngine = new BlitEngine();
+    if (!m_blitEngine->initiate("color_map5.png"))
+        return nullptr;
+    m_atmosphere = new AtmosphereModel();
+    m_water = new WaterModel();
+    if (!readParameters())
+        return nullptr;
+
+    RefPtr<Node> root = buildTree();
+    m_sceneFile = nullptr;
+    if (!root)
+        return nullptr;
+    RefPtr<Scene> scene = new Scene();
+    scene->setRoot(root);
+    return scene;
+}
+
+bool Vondrel::readParameters()
+{
+    ParameterFile file;
+    if (!file.open(kPartName))
+        return false;
+    if (!m_blitEngine->readFromStream(file.stream(), file.getFileName()))
+        return false;
+    // The depth-of-field blur always runs two passes, whatever the file says.
+    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
+    if (!m_atmosphere->readFromStream(file.stream(), file.getFileName()) ||
+        !m_water->readFromStream(file.stream(), file.getFileName()))
+        return false;
+    std::vector<RefPtr<Envelope>> envelopes;
+    if (!file.readEnvelopes(kEnvelopeCount, envelopes) || !file.close())
+        return false;
+    RefPtr<Envelope>* slots[kEnvelopeCount] = {&m_timeOfDay, &m_cameraSelect, &m_cameraFov, &m_dofX,
+                                               &m_dofY,      &m_dofZ,         &m_lutFade,   &m_distortZ,
+                                               &m_distortY,  &m_gammaY,       &m_gammaX,    &m_damage,
+                                               &m_creditsPhase, &m_timeOffset, &m_noiseAmount};
+    for (int i = 0; i < kEnvelopeCount; ++i)
+        *slots[i] = envelopes[static_cast<size_t>(i)];
+    return true;
+}
+
+bool Vondrel::setupBlocks(const RefPtr<Program>& sea)
+{
+    for (const char* block : {kAtmosphereBlock, kWaterBlock})
+        if (!sea->haveUniformBlock(block)) {
+            Log::instance().writeFormatted("Vondrel: program %s has no block %s", sea->getName().c_str(), block);
+            return false;
+        }
+    if (sea->getUniformBlock(kAtmosphereBlock).index == sea->getUniformBlock(kWaterBlock).index) {
+        Log::instance().writeFormatted("Vondrel: program %s binds its two blocks at one point", sea->getName().c_str());
+        return false;
+    }
+    if (!m_atmosphere->setupUniformBlockIndicies(sea) || !m_water->setupUniformBlockIndicies(sea))
+        return false;
+    m_atmosphereBuffer = makeUniformRing(sea->getUniformBlock(kAtmosphereBlock).dataSize);
+    m_waterBuffer = makeUniformRing(sea->getUniformBlock(kWaterBlock).dataSize);
+    return true;
+}
+
+RefPtr<Node> Vondrel::buildTree()
+{
+    ResourceCheck need(kPartName);
+    RefPtr<Program> sea = need.program("awakening/water");
+    m_cloudsProgram = need.program("clouds");
+    m_techProgram = need.program("chargeandblast/tech");
+    if (!need.ok() || !setupBlocks(sea))
+        return nullptr;
+    m_seaProgram = sea;
+
+    RefPtr<Node> root = new Group();
+    root->setMask(kAllBits);
+
+    // The last four items are the cameras, linked after the root in file order. An item
+    // with a target still gives a plain camera: nothing here could name what it aims at.
+    const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
+    RefPtr<Node> previous = root;
+    for (size_t i = static_cast<size_t>(VondrelSceneShape::firstCamera(items)); i < items.size(); ++i) {
+        RefPtr<Node> camera = new Camera(45.0f, 1.0f, 1024.0f);
+        camera->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+        camera->addController(new CameraController(items[i].channels));
+        NodeConnector::insertSibling(previous, camera, false);
+        m_cameras.push_back(camera);
+        previous = camera;
+    }
+    m_mainCamera = m_camera = m_cameras.front();
+    m_shadowCamera = m_cameras.back();
+
+    if (!buildSky(root, sea))
+        return nullptr;
+    std::vector<Vec3> creditSpots;
+    RefPtr<Node> islands = buildIslands(creditSpots);
+    RefPtr<Node> head = buildHead();
+    RefPtr<Node> credits = islands && head ? buildCredits(creditSpots) : nullptr;
+    if (!credits)
+        return nullptr;
+    for (const RefPtr<Node>& branch : {islands, head, credits})
+        append(root, branch);
+    return root;
+}
+
+bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
+{
+    ResourceCheck need(kPartName);
+    RefPtr<Program> sky = need.program("skydome");
+    RefPtr<Mesh> dome = need.mesh("skydome-1.rmsh");
+    RefPtr<Mesh> cloudLayer = need.mesh("clouds-1.rmsh");
+    RefPtr<Mesh> seaMesh = radialWaterMesh();
+    if (!need.ok() || !seaMesh)
+        return false;
+    for (const RefPtr<Program>& program : {sky, m_cloudsProgram})
+        if (!program->haveUniformBlock(kAtmosphereBlock)) {
+            Log::instance().writeFormatted("Vondrel: program %s has no block %s", program->getName().c_str(),
+                                           kAtmosphereBlock);
+            return false;
+        }
+    auto atmosphere = [this](const RefPtr<Program>& program) -> RefPtr<Node> {
+        return new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer);
+    };
+
+    RefPtr<Node> domeModel = new SimpleModel(dome, true, -1);
+    domeModel->setFlags(Transform::T_TRANSLATION | Transform::T_SCALE);
+    domeModel->setScale(Vec3(10.0f, 10.0f, 10.0f));
+    domeModel->addController(new SkyFollowCamera(this));
+    RefPtr<Node> skyNode = new ProgramNode(sky, false);
+    if (!chain(skyNode, {atmosphere(sky), new DepthStencilStateNode(depthOff()), domeModel}))
+        return false;
+
+    RefPtr<Node> cloudModel = new SimpleModel(cloudLayer, true, -1);
+    cloudModel->setFlags(Transform::T_TRANSLATION);
+    cloudModel->addController(new SkyFollowCamera(this));
+    RefPtr<Node> cloudNode = new ProgramNode(m_cloudsProgram, false);
+    if (!chain(cloudNode, {atmosphere(m_cloudsProgram), new BlendDepthStencilStateNode(depthOff(), alphaBlending()),
+                           samplers(need, m_cloudsProgram,
+                                    {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}),
+                           cloudModel}))
+        return false;
+
+    RefPtr<MultipleUniformBlockNode> blocks = new MultipleUniformBlockNode();
+    blocks->addUniformBlock(m_waterBuffer, sea->getUniformBlock(kWaterBlock).index);
+    blocks->addUniformBlock(m_atmosphereBuffer, sea->getUniformBlock(kAtmosphereBlock).index);
+    RefPtr<Node> seaNode = new ProgramNode(sea, false);
+    if (!chain(seaNode, {blocks,
+                         samplers(need, sea,
+                                  {{"diffuse", "water_color.jpg"},
+                                   {"specular", "water_spec.jpg"},
+                                   {"bumpmap", "water_dot3.jpg"},
+                                   {"foam", "foam.jpg"},
+                                   {"cracks", "cracks.jpg"},
+                                   {"env", "mountains-256.dds"},
+                                   {"depth", "shadow_depth"}}),
+                         new SimpleModel(seaMesh, true, -1)}))
+        return false;
+
+    for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})
+        append(root, branch);
+    return true;
+}
+
+RefPtr<Node> Vondrel::buildIslands(std::vector<Vec3>& creditSpots)
+{
+    ResourceCheck need(kPartName);
+    RefPtr<Program> program = need.program("chargeandblast/tech_shadow");
+    RefPtr<Program> caster = need.program("forward/basic_shadow");
+    RefPtr<Mesh> large = need.mesh("tech_island-1.rmsh");
+    RefPtr<Mesh> small = need.mesh("tech_island-3.rmsh");
+    RefPtr<Mesh> beagle = need.mesh("beagle-1.rmsh");
+    RefPtr<Texture> shadowMap = need.texture("shadow_depth");
+    if (!need.ok())
+        return nullptr;
+    if (!program->haveUniformBlock(kAtmosphereBlock)) {
+        Log::instance().writeFormatted("Vondrel: program %s has no block %s", program->getName().c_str(), kAtmosphereBlock);
+        return nullptr;
+    }
+    if (beagle->getIndexBinCount() < 1) {
+        Log::instance().writeLine("Vondrel: beagle-1.rmsh has no index bins");
+        return nullptr;
+    }
+    RefPtr<Node> programNode = withMask(new ProgramNode(program, caster), kAllBits);
+    RefPtr<Node> block =
+        withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer), kAllBits);
+    append(programNode, block);
+
+    const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
+    for (int k = 0; k < VondrelSceneShape::BEAGLE; ++k) {
+        const LightwaveItem& item = items[static_cast<size_t>(k)];
+        const bool largeIsland = k < VondrelSceneShape::FIRST_SMALL_ISLAND;
+        RefPtr<Node> island = largeIsland
+                                  ? TechIsland::create(program, large, "tech_island-1.rmsh",
+                                                       TechIsland::materialsOfIsland1(), shadowMap)
+                                  : TechIsland::create(program, small, "tech_island-3.rmsh",
+                                                       TechIsland::materialsOfIsland3(), shadowMap);
+        if (!island)
+            return nullptr;
+        const Vec3 at = channelsAt(item, 0, 0.0f);
+        if (largeIsland) {
+            // The large islands carry the credits and cast no shadow.
+            island->setMask(0);
+            island->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+            island->setPosition(Vec3(at.x, at.y + 0.5f, at.z));
+            if (k > 0)
+                creditSpots.push_back(island->getTransform().position);
+        } else {
+            island->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION | Transform::T_PIVOT);
+            island->setPosition(at);
+            island->setPivot(item.pivot);
+        }
+        island->addController(new RotationController(item.channels));
+        append(block, island);
+    }
+
+    const LightwaveItem& placement = items[VondrelSceneShape::BEAGLE];
+    RefPtr<Node> beagleModel = withMask(new Model(beagle), kAllBits);
+    beagleModel->setFlags(Transform::T_ROTATION);
+    beagleModel->addController(new RotationController(items[VondrelSceneShape::BEAGLE_TURN].channels));
+    RefPtr<Node> hull = withMask(new SubModel(beagle->getIndexBin(0)), kAllBits);
+    hull->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION | Transform::T_SCALE);
+    hull->setPosition(channelsAt(placement, 0, 0.0f));
+    hull->setScale(channelsAt(placement, 6, 0.0f));
+    hull->addController(new RotationController(placement.channels));
+    if (!chain(beagleModel,
+               {withMask(samplers(need, program, {{"diffuse", "steel-black.jpg"}, {"depth", "shadow_depth"}}), kAllBits),
+                hull}))
+        return nullptr;
+    append(block, beagleModel);
+    return programNode;
+}
+
+RefPtr<Node> Vondrel::buildHead()
+{
+    ResourceCheck need(kPartName);
+    RefPtr<Program> program = need.program("chargeandblast/head");
+    RefPtr<Program> caster = need.program("forward/basic_shadow");
+    RefPtr<Mesh> mesh = need.mesh("head-1.rmsh");
+    if (!need.ok())
+        return nullptr;
+    if (!program->haveUniformBlock(kAtmosphereBlock)) {
+        Log::instance().writeFormatted("Vondrel: program %s has no block %s", program->getName().c_str(), kAtmosphereBlock);
+        return nullptr;
+    }
+    m_headProgram = program;
+    RefPtr<Node> programNode = withMask(new ProgramNode(program, caster), kAllBits);
+    RefPtr<Node> head = withMask(new SimpleModel(mesh, true, -1), kAllBits);
+    head->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+    head->setPosition(Vec3(0.0f, 6.0f, 0.0f));
+    if (!chain(programNode,
+               {withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer),
+                         kAllBits),
+                withMask(samplers(need, program,
+                                  {{"alphamap", "asteroid-bump.jpg"},
+                                   {"diffuse", "orange.png"},
+                                   {"specular", "circuit2-spec.jpg"},
+                                   {"env", "mountains-256.dds"},
+                                   {"depth", "shadow_depth"}}),
+                         kAllBits),
+                head}))
+        return nullptr;
+    return programNode;
+}
+
+RefPtr<Node> Vondrel::buildCredits(const std::vector<Vec3>& creditSpots)
+{
+    ResourceCheck need(kPartName);
+    RefPtr<Program> program = need.program("chargeandblast/logo_particle");
+    if (!need.ok())
+        return nullptr;
+    m_creditsProgram = program;
+    m_credits = new ParticleSystem();
+    if (!m_credits->initiate(static_cast<int>(creditSpots.size())))
+        return nullptr;
+    for (size_t i = 0; i < creditSpots.size(); ++i) {
+        Particle& credit = m_credits->m_particles[i];
+        credit.position = creditSpots[i] + Vec3(0.0f, 7.0f, 0.0f);
+        credit.normal = Vec3(0.0f, 0.0f, 0.0f);
+        credit.color = Vec3(0.0f, 0.0f, static_cast<float>(i % 4));
+        credit.tangent = Vec3(4.0f, 1.0f, 0.0f);
+    }
+    if (!m_credits->upload())
+        return nullptr;
+    DepthStencilState tested;
+    tested.depthEnable = true;
+    tested.depthWrite = true;
+    tested.depthFunc = CMP_LESS;
+    RefPtr<Node> programNode = new ProgramNode(program, false);
+    if (!chain(programNode, {new BlendDepthStencilStateNode(tested, alphaBlending()),
+                             samplers(need, program, {{"particle", "end_credits.png"}}),
+                             new DrawableParticleSystem(m_credits)}))
+        return nullptr;
+    return programNode;
+}
+
+void Vondrel::terminate()
+{
+    ForwardScene::terminate();
+    m_mainCamera = m_shadowCamera = nullptr;
+    m_cameras.clear();
+    if (m_blitEngine)
+        m_blitEngine->terminate();
+    m_blitEngine = nullptr;
+    m_atmosphere = nullptr;
+    m_atmosphereBuffer = nullptr;
+    m_water = nullptr;
+    m_waterBuffer = nullptr;
+    m_credits = nullptr;
+    m_cloudsProgram = m_seaProgram = m_techProgram = m_headProgram = m_creditsProgram = nullptr;
+    m_shadowTarget = nullptr;
+    m_sceneFile = nullptr;
+}
+
+void Vondrel::onUpdate(float beat)
+{
+    const float offset = m_timeOffset->evaluate(beat);
+    m_mainCamera = m_cameras[cameraIndex(m_cameraSelect->evaluate(beat), m_cameras.size())];
+    m_shadowCamera = m_cameras.back();
+    m_camera = m_mainCamera;
+    static_cast<Camera*>(m_camera.get())->setFieldOfView(m_cameraFov->evaluate(beat));
+
+    m_water->setupUniformBlock(m_waterBuffer, 0.75f * beat);
+    ForwardScene::onUpdate(offset + beat);
+
+    // The eye is where the camera stands now: its position from the frame before belongs to
+    // another camera after a cut, and to none at all in the part's first frame, and the sea
+    // would light its glitter for that wrong eye.
+    m_atmosphere->setTimeOfDay(m_timeOfDay->evaluate(beat));
+    m_atmosphere->setEyePosition(m_camera->getWorldPosition());
+    m_atmosphere->setupUniformBlock(m_atmosphereBuffer);
+
+    const float phase = m_creditsPhase->evaluate(beat);
+    for (Particle& credit : m_credits->m_particles) {
+        credit.tangent.y = 1.0f;
+        credit.tangent.z = phase;
+    }
+    m_credits->upload();
+}
+
+void Vondrel::renderShadowMap(RefPtr<Device>& device, float beat)
+{
+    device->setFramebuffer(m_shadowTarget);
+    device->clearDepthStencilBuffer(1.0f);
+    m_camera = m_shadowCamera;
+    Camera* camera = static_cast<Camera*>(m_camera.get());
+    camera->setFieldOfView(kShadowFov);
+    camera->setNear(kShadowNear);
+    camera->setFar(kShadowFar);
+    m_stateSet->setUseAlternatePrograms(true);
+    device->setPolygonOffset(true, 2.0f, 4.0f);
+    renderScene(device, beat, m_shadowTarget->getWidth(), m_shadowTarget->getHeight(), 1);
+    device->setPolygonOffset(false, 0.0f, 0.0f);
+    m_stateSet->setUseAlternatePrograms(false);
+}
+
+void Vondrel::setProgramUniforms(RefPtr<Device>& device, float beat)
+{
+    device->setProgram(m_cloudsProgram);
+    m_cloudsProgram->setUniform2f("CloudsOffset", 0.0f, 0.01f * beat);
+    device->setProgram(m_seaProgram);
+    m_seaProgram->setUniform1f("pulse", 0.0f);
+    device->setProgram(m_techProgram);
+    m_techProgram->setUniform1f("emissive", 0.0f);
+    device->setProgram(m_headProgram);
+    m_headProgram->setUniform1f("damage", m_damage->evaluate(beat));
+    device->setProgram(m_creditsProgram);
+    m_creditsProgram->setUniform4f("AnimationParams", 0.25f, 0.25f, 4.0f, 4.0f);
+}
+
+void Vondrel::onDraw(RefPtr<Device>& device, float beat)
+{
+    renderShadowMap(device, beat);
+    m_camera = m_mainCamera;
+    m_fbo = FramebufferLibrary::instance().find("backbuffer");
+    setProgramUniforms(device, beat);
+
+    // Kept for the next program bind rather than sent now: the scene pass binds the programs
+    // that read it.
+    const Camera& shadow = static_cast<const Camera&>(*m_shadowCamera);
+    device->storeMatrix(SM_TEXTURE, shadowTextureMatrix(shadow.getProjectionMatrix(), shadow.getViewMatrix()));
+
+    ForwardScene::onDraw(device, beat);
+    updateComposite(beat);
+    m_blitEngine->apply(device, m_fbo->getWidth(), m_fbo->getHeight());
+}
+
+void Vondrel::updateComposite(float beat)
+{
+    m_blitEngine->setGammaParams(m_gammaX->evaluate(beat), m_gammaY->evaluate(beat));
+    // The range of the camera the frame was seen through: the shadow camera ends at 256.
+    const Camera& camera = static_cast<const Camera&>(*m_camera);
+    m_blitEngine->setCameraRange(camera.getNear(), camera.getFar());
+    m_blitEngine->setLutFade(m_lutFade->evaluate(beat));
+    const std::array<float, 3> distort = m_blitEngine->getSettings().distortParams;
+    m_blitEngine->setDistortParams(distort[0], m_distortY->evaluate(beat), m_distortZ->evaluate(beat));
+    m_blitEngine->setNoiseTime(beat);
+    m_blitEngine->setNoiseAmount(m_noiseAmount->evaluate(beat));
+    m_blitEngine->setDOFParams(m_dofX->evaluate(beat), m_dofY->evaluate(beat), m_dofZ->evaluate(beat));
+}

@@ -1,0 +1,395 @@
+#include "parts/WaterIsland.h"
+
+#include "core/Assert.h"
+#include "io/FramebufferLibrary.h"
+#include "io/ProgramLibrary.h"
+#include "math/MathUtil.h"
+#include "math/Perlin.h"
+#include "parts/RandomSigned.h"
+#include "parts/SmoothUnit.h"
+#include "rend/Device.h"
+
+#include <cmath>
+
+namespace {
+
+// Carried state (creatures, bubbles, light balls) is stepped on this grid of beats between
+// frames further apart, so a jump or a slow frame moves it as a played show would.
+constexpr float kStepBeats = 0.125f;
+// Frames further apart than a bar are jumps (stills, a seek): the carried state is replayed
+// from the start. Slow frames of a played show come closer and step on from where they were.
+constexpr float kRestartGap = 4.f;
+// A snapshot whose sprite has faded (4 beats after it) is not worth rendering any more.
+constexpr float kSpriteLife = 4.f;
+constexpr float kFreezeFieldOfView = 45.f;
+const Vec3 kFreezeStartDirection(0.f, 0.f, -1.f);
+
+float clampUnit(float x)
+{
+    return x < 0.f ? 0.f : (x > 1.f ? 1.f : x);
+}
+
+} // namespace
+
+WaterIsland::WaterIsland() = default;
+
+WaterIsland::~WaterIsland() = default;
+
+void WaterIsland::terminate()
+{
+    if (m_blitEngine)
+        m_blitEngine->terminate();
+    m_cameras.clear();
+    m_freezeCamera = nullptr;
+    m_freezeTarget = nullptr;
+    m_cuboid = nullptr;
+    m_blitEngine = nullptr;
+    m_lensFlare = nullptr;
+    m_flagellum = nullptr;
+    m_lightBalls = m_bubbles = m_flowers = m_freezeParticles = m_circles = nullptr;
+    m_atmosphereBuffer = m_waterBuffer = nullptr;
+    m_atmosphere = nullptr;
+    m_water = nullptr;
+    for (RefPtr<Envelope>& envelope : m_envelopes)
+        envelope = nullptr;
+    ForwardScene::terminate();
+}
+
+size_t WaterIsland::cameraIndex(float value, size_t count)
+{
+    ASSERT(count > 0);
+    const float index = math::floor(value);
+    // Negative, huge or not a number: all count as past the end.
+    if (!(index >= 0.f) || index >= float(count))
+        return count - 1;
+    return size_t(index);
+}
+
+Vec3 WaterIsland::horizontalDirection(const Vec3& eye, const Vec3& target, const Vec3& previous)
+{
+    const Vec3 flat(target.x - eye.x, 0.f, target.z - eye.z);
+    const float squared = dot(flat, flat);
+    if (!(squared > 1e-12f) || !std::isfinite(squared))
+        return previous;
+    return flat * (1.f / math::sqrt(squared));
+}
+
+bool WaterIsland::projectToScreen(const Mat4& projection, const Mat4& view, const Vec3& point, Vec2& screen)
+{
+    const Vec4 clip = projection * (view * Vec4(point, 1.f));
+    if (!(clip.w > 1e-6f))
+        return false;
+    screen = Vec2(clip.x / clip.w, clip.y / clip.w);
+    return true;
+}
+
+float WaterIsland::envelope(EnvelopeRole role, float beat) const
+{
+    return m_envelopes[size_t(role)]->evaluate(beat);
+}
+
+void WaterIsland::onUpdate(float beat)
+{
+    // Creatures, bubbles, light balls and the freeze camera's bearing carry over from frame
+    // to frame. A short gap since the last frame is stepped on the beat grid; after a jump
+    // (the first frame, a jump back or a long gap) they start again from the part's first
+    // beat, so a still shows what the played show would, whatever was drawn before it.
+    const bool restart = m_lastBeat < FIRST_BEAT || beat < m_lastBeat || beat - m_lastBeat > kRestartGap;
+    if (restart) {
+        restoreCarriedState();
+        for (FreezeFrame& frame : m_freezeFrames)
+            frame.taken = false;
+    }
+    stepBetween(restart ? FIRST_BEAT - kStepBeats : m_lastBeat, beat);
+    m_lastBeat = beat;
+
+    m_camera = m_cameras[cameraIndex(envelope(ENV_CAMERA, beat), m_cameras.size())];
+    Camera& camera = static_cast<Camera&>(*m_camera);
+    camera.setFieldOfView(envelope(ENV_FIELD_OF_VIEW, beat));
+    // The active camera moves first, so the sky's eye and the domes following it are this
+    // frame's, not the last one's. The freeze camera is placed by updateFreezeFrames.
+    if (m_camera != m_freezeCamera.get())
+        camera.update(beat);
+    m_atmosphere->setTimeOfDay(envelope(ENV_TIME_OF_DAY, beat));
+    m_atmosphere->setEyePosition(camera.getWorldPosition());
+    m_atmosphere->setupUniformBlock(m_atmosphereBuffer);
+    m_water->setupUniformBlock(m_waterBuffer, waterTime(beat));
+    ForwardScene::onUpdate(beat);
+    updateFreezeFrames(beat);
+}
+
+float WaterIsland::waterTime(float beat) const
+{
+    return envelope(ENV_WATER_TIME, beat) + 0.25f * beat;
+}
+
+void WaterIsland::updateFreezeFrames(float beat)
+{
+    std::vector<Particle>& particles = m_freezeParticles->m_particles;
+    ASSERT(m_freezeFrames.size() == particles.size());
+    for (size_t i = 0; i < m_freezeFrames.size(); ++i) {
+        const FreezeFrame& frame = m_freezeFrames[i];
+        const float d = beat - frame.beat;
+        const float a = smoothUnit(d / 0.25f);
+        Particle& p = particles[i];
+        p.position = frame.position;
+        p.tangent.x = (frame.taken ? 1.f : 0.f) * 3.f * a;
+        p.tangent.y = a - smoothUnit(d - 3.f);
+    }
+    m_freezeParticles->upload();
+    placeFreezeCamera(*m_camera);
+}
+
+void WaterIsland::placeFreezeCamera(const Node& eye)
+{
+    const Vec3& q = m_cuboid->getWorldPosition();
+    m_freezeDirection = horizontalDirection(eye.getWorldPosition(), q, m_freezeDirection);
+    Transform& transform = m_freezeCamera->getTransform();
+    transform.position = q - m_freezeDirection * FREEZE_DISTANCE;
+    transform.computeLocalMatrix();
+    transform.computeWorldMatrix(nullptr);
+    m_freezeCamera->onPostUpdate(m_scene->getTime());
+}
+
+void WaterIsland::onDraw(RefPtr<Device>& device, float beat)
+{
+    setProgramUniforms(device, beat);
+    stepCreatures(beat);
+    m_flagellum->updateVertexBuffer();
+    m_bubbles->upload();
+    stepLightBalls(beat);
+    m_lightBalls->upload();
+    animateFlowers(beat);
+    captureFreezeFrames(device, beat);
+
+    device->setFramebuffer(m_fbo);
+    ForwardScene::onDraw(device, beat);
+
+    // The sun's disc is drawn around the eye, so the flare takes the sun from there too.
+    Camera& camera = static_cast<Camera&>(*m_camera);
+    const Vec3 sun = camera.getWorldPosition() + m_atmosphere->getSunDirection() * 100.f;
+    m_lensFlare->update(camera.getProjectionMatrix(), camera.getViewMatrix(), sun, envelope(ENV_FLARE, beat));
+    m_lensFlare->draw(device);
+    applyComposite(device, beat, projectToScreen(camera.getProjectionMatrix(), camera.getViewMatrix(), sun, m_sunOnScreen));
+}
+
+void WaterIsland::setProgramUniforms(RefPtr<Device>& device, float beat)
+{
+    ProgramLibrary& programs = ProgramLibrary::instance();
+    auto use = [&](const char* name) -> const Program& {
+        const RefPtr<Program>& program = programs.find(name);
+        device->setProgram(program);
+        return *program;
+    };
+    use("clouds").setUniform2f("CloudsOffset", 0.f, 0.01f * beat);
+    for (const char* name : {"waterisland/grass", "waterisland/pipes", "waterisland/flowerbed", "waterisland/flowers",
+                             "waterisland/circles"})
+        use(name).setUniform1f("time", beat);
+    use("waterisland/water_ribbon").setUniform1f("time", beat - envelope(ENV_RIBBON_TIME, beat));
+    const Program& shockwave = use("waterisland/shockwave");
+    shockwave.setUniform1f("scale", envelope(ENV_SHOCKWAVE_SCALE, beat));
+    shockwave.setUniform3f("distortParams", 16.f, 0.f, 0.01f * envelope(ENV_SHOCKWAVE_DISTORT, beat));
+    use("waterisland/pipes").setUniform1f("grow", envelope(ENV_PIPE_GROW, beat));
+    const Program& lines = use("waterisland/lines");
+    lines.setUniform1f("extrude", envelope(ENV_LINES_EXTRUDE, beat));
+    lines.setUniform1f("flash", envelope(ENV_LINES_FLASH, beat));
+    use("waterisland/flagellum").setUniform1f("fade", envelope(ENV_CREATURE_FADE, beat));
+}
+
+void WaterIsland::restoreCarriedState()
+{
+    m_creatures = m_initialCreatures;
+    m_bubbles->m_particles = m_initialBubbles;
+    m_lightBalls->m_particles = m_initialLightBalls;
+    m_random = m_initialRandom;
+    for (int i = 0; i < CREATURE_COUNT; ++i) {
+        const IslandCreature& c = m_creatures[size_t(i)];
+        m_flagellum->setCreature(i, c.anchor, 0.5f, 0.5f, c.direction);
+    }
+    m_flagellum->resetFrames();
+    m_freezeDirection = kFreezeStartDirection;
+    m_freezeCamera->setPosition(Vec3());
+}
+
+void WaterIsland::stepBetween(float from, float to)
+{
+    const auto first = int64_t(math::floor(from / kStepBeats)) + 1;
+    const auto last = int64_t(std::ceil(double(to) / kStepBeats)) - 1;
+    for (int64_t k = first; k <= last; ++k) {
+        const float t = float(k) * kStepBeats;
+        placeCuboidAt(t);
+        Camera& eye = *m_cameras[cameraIndex(envelope(ENV_CAMERA, t), m_cameras.size())];
+        if (&eye != m_freezeCamera.get())
+            eye.update(t);
+        placeFreezeCamera(eye);
+        stepCreatures(t);
+        stepLightBalls(t);
+    }
+}
+
+void WaterIsland::placeCuboidAt(float beat)
+{
+    m_water->setTime(waterTime(beat));
+    m_cuboid->update(beat);
+}
+
+void WaterIsland::stepCreatures(float beat)
+{
+    const float fade = envelope(ENV_CREATURE_FADE, beat);
+    const Mat4& w = m_cuboid->getWorldMatrix();
+    const Vec3 y = normalize(Vec3(w.m[4], w.m[5], w.m[6]));
+    const Vec3 x(w.m[0], w.m[1], w.m[2]);
+    m_flagellum->m_obstacleCenter = m_cuboid->getWorldPosition();
+    m_flagellum->m_obstacleRadius = 1.125f;
+    for (int i = 0; i < CREATURE_COUNT; ++i) {
+        IslandCreature& c = m_creatures[size_t(i)];
+        const Vec3 anchor = w.transformPoint(c.anchorOffset);
+        const Vec3 trail = c.previousAnchor - anchor;
+        // Standing still gives no direction of travel: the body keeps the last one.
+        if (dot(trail, trail) > 0.f)
+            c.direction = normalize(trail);
+        c.previousAnchor = anchor;
+        c.anchor = anchor;
+        const Vec3& d = c.direction;
+        const float a1 = c.swaySpeed * beat + c.phase;
+        const float a2 = c.swaySpeed * (c.phase + beat) * c.swayPhase;
+        const Vec3 sway = normalize(d + cross(d, y) * (0.1f * math::sin(a1)) + cross(d, x) * (0.1f * math::sin(a2)));
+        m_flagellum->updateCreature(i, anchor, sway);
+
+        for (int k = 0; k < BUBBLES_PER_CREATURE; ++k) {
+            Particle& p = m_bubbles->m_particles[size_t(i * BUBBLES_PER_CREATURE + k)];
+            p.position = anchor;
+            p.tangent.y = 1.f - fade;
+            p.tangent.z = (beat - p.color.z) * p.color.y / 32.f;
+            if (p.tangent.z < 0.f || p.tangent.z > 1.f) {
+                const float u = randomSigned(m_random), v = randomSigned(m_random);
+                p.normal = m_water->surfacePosition(Vec2(anchor.x + 4.f * u, anchor.z + 4.f * v));
+                p.normal.y += 0.1f;
+                p.color.y = 8.f * std::fabs(randomSigned(m_random)) + 8.f;
+                p.color.z = beat;
+                p.tangent.z = 0.f;
+            }
+        }
+    }
+}
+
+void WaterIsland::stepLightBalls(float beat)
+{
+    for (Particle& p : m_lightBalls->m_particles) {
+        p.tangent.z = (beat - p.color.z) * p.color.y / 32.f;
+        if (p.tangent.z < 0.f || p.tangent.z > 1.f) {
+            const float u = randomSigned(m_random), v = randomSigned(m_random);
+            p.normal = Vec3(p.position.x + 8.f * u, 0.f, p.position.z - 8.f * v);
+            p.color.z = beat;
+            p.color.y = 8.f * std::fabs(randomSigned(m_random)) + 8.f;
+            p.tangent.z = 0.f;
+        }
+    }
+}
+
+void WaterIsland::animateFlowers(float beat)
+{
+    const Perlin& perlin = Perlin::instance();
+    auto n = [&](float x, float y) { return perlin.noise2(Vec2(x, y)); };
+    const float g = envelope(ENV_FLOWER_SIZE, beat);
+    const float q = beat * 0.25f;
+    for (Particle& p : m_flowers->m_particles) {
+        const float order = p.tangent.z;
+        const float turn = n(order, q) + order;
+        if (beat < 320.f) {
+            p.tangent.x = g;
+            p.tangent.y = turn;
+        } else if (beat < 336.f) {
+            // The heads fly in from outside onto their stalks.
+            const float s = smoothUnit(1.f - (beat - 320.f) / 16.f);
+            const float k = order * s;
+            p.position = Vec3(p.color.x + k * (p.normal.x + n(p.color.x, beat)), p.color.y + k * s,
+                              p.color.z + k * (p.normal.z + n(p.color.z, beat)));
+            p.tangent.x = g;
+            p.tangent.y = turn + s;
+        } else if (beat < 384.f) {
+            p.position = p.color;
+            p.tangent.x = g;
+            p.tangent.y = turn;
+        } else {
+            // ... and fly off outwards, shrinking to nothing by the part's end.
+            const float h = smoothUnit((beat - 384.f) / 16.f);
+            const float k = order * h;
+            const float w = math::sin(0.25f * k);
+            p.position = Vec3(p.color.x + k * p.normal.x + w * n(p.color.x, beat), p.color.y + order * h,
+                              p.color.z + k * p.normal.z + w * n(p.color.z, beat));
+            p.tangent.x = (1.f - h) * g;
+            p.tangent.y = turn + h;
+        }
+    }
+    m_flowers->upload();
+}
+
+void WaterIsland::captureFreezeFrames(RefPtr<Device>& device, float beat)
+{
+    // Snapshots must not bend the freeze camera's bearing: it is part of the carried state.
+    const Vec3 bearing = m_freezeDirection;
+    bool captured = false;
+    for (FreezeFrame& frame : m_freezeFrames) {
+        if (beat < frame.beat || frame.taken)
+            continue;
+        frame.taken = true;
+        if (beat - frame.beat >= kSpriteLife)
+            continue;
+        // The snapshot shows the cuboid as it was at its own beat, however late the frame
+        // that takes it (a slow frame, or a jump into the middle of a burst).
+        m_scene->setTime(frame.beat);
+        m_scene->update(m_scene->getRoot());
+        placeCuboidAt(frame.beat);
+        placeFreezeCamera(*m_camera);
+        frame.position = m_cuboid->getWorldPosition();
+        frame.position.y -= 1.f;
+        renderFreezeFrame(device, frame);
+        captured = true;
+    }
+    if (!captured)
+        return;
+    m_scene->setTime(beat);
+    m_scene->update(m_scene->getRoot());
+    placeCuboidAt(beat);
+    m_freezeDirection = bearing;
+    updateFreezeFrames(beat);
+}
+
+void WaterIsland::renderFreezeFrame(RefPtr<Device>& device, const FreezeFrame& frame)
+{
+    const RefPtr<Node> active = m_camera;
+    m_camera = m_freezeCamera;
+    // The sprites are sized for the snapshot lens, whatever the part's lens does meanwhile.
+    const float fieldOfView = m_freezeCamera->getFieldOfView();
+    m_freezeCamera->setFieldOfView(kFreezeFieldOfView);
+    device->setFramebuffer(m_freezeTarget);
+    device->setViewport(frame.x, frame.y, FreezeFrame::TILE_SIZE, FreezeFrame::TILE_SIZE);
+    device->setScissor(frame.x, frame.y, FreezeFrame::TILE_SIZE, FreezeFrame::TILE_SIZE);
+    RasterizerState scissor;
+    scissor.scissorEnable = true;
+    device->setRasterizerState(scissor);
+    const float clear[4] = {0.f, 0.f, 0.f, 0.f};
+    device->clearColorBuffer(0, clear);
+    device->clearDepthStencilBuffer(1.f);
+    renderScene(device, frame.beat, FreezeFrame::TILE_SIZE, FreezeFrame::TILE_SIZE, 1u);
+    device->setRasterizerState(RasterizerState());
+    m_freezeCamera->setFieldOfView(fieldOfView);
+    m_camera = active;
+}
+
+void WaterIsland::applyComposite(RefPtr<Device>& device, float beat, bool sunOnScreen)
+{
+    BlitEngine& blit = *m_blitEngine;
+    // A sun behind the eye has no place on the screen: the blur keeps its last centre.
+    if (sunOnScreen)
+        blit.setRadialBlurOrigin(clampUnit(0.5f * m_sunOnScreen.x + 0.5f), clampUnit(0.5f * m_sunOnScreen.y + 0.5f));
+    blit.setGammaParams(envelope(ENV_GAMMA_X, beat), envelope(ENV_GAMMA_Y, beat));
+    blit.setCameraRange(1.f, 1024.f);
+    blit.setLutFade(envelope(ENV_LUT_FADE, beat));
+    blit.setDistortParams(blit.getSettings().distortParams[0], envelope(ENV_DISTORT_Y, beat),
+                          envelope(ENV_DISTORT_Z, beat));
+    blit.setNoiseTime(beat);
+    blit.setDOFParams(envelope(ENV_DOF_FOCUS, beat), envelope(ENV_DOF_SHARP, beat), envelope(ENV_DOF_FULL, beat));
+    blit.apply(device, m_fbo->getWidth(), m_fbo->getHeight());
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The architecture's rules, checked over a source tree: engine modules include only the
+// modules below them (core, math, rend, io, scenegraph, app), the engine never includes the
+// show, and no GL call is made outside the render device (src/rend). Each problem is one
+// line naming the file, the line and the rule.
+namespace layering {
+
+// The engine's modules, lowest first: each may include itself and those before it.
+const std::vector<std::string>& moduleOrder();
+
+std::vector<std::string> check(const std::filesystem::path& root);
+
+} // namespace layering
