@@ -1,6 +1,4 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "parts/Awakening.h"
-
 #include "io/PNGDecoder.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
@@ -109,12 +107,6 @@ TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
 
 TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
 {
-    auto rgb = [](const PlainPart& part) {
-        std::vector<int> c;
-        for (int i = 0; i < 3; ++i)
-            c.push_back(static_cast<int>(std::lround(part.color()[i] * 255.0f)));
-        return c;
-    };
     const std::vector<int> black = {0, 0, 0};
     const std::vector<int> picture = {}; // a scene, not one colour: a drawn part
     struct Case
@@ -129,7 +121,10 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         {"104", picture},
         {"191.999", black},
         {"300", picture},
-        {"400", rgb(Awakening())},
+        {"400", black},
+        {"470", picture},
+        {"528", black},
+        {"600", picture},
         {"700", picture},
         {"720", black},
     };
