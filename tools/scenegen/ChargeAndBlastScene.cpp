@@ -160,7 +160,7 @@ std::vector<LightwaveItem> chargeAndBlast()
                shots({{528, 544, [&](float b) { return add(body(b), Vec3(16, 5, 18)); },
                        [&](float b) { return lerp(body(b), islands, 0.45f); }},
                       {576, 592, [](float b) { return Vec3(-18.0f + (b - kBlast) * 0.3f, 10, 28); }, fixed(Vec3(-50, 16, -6))},
-                      {624, 640, orbit(46, 16, 0.6f, 0.02f), fixed(Vec3(-60, 26, 0))}}),
+                      {624, 640, orbit(50, 16, 0.6f, 0.02f), fixed(Vec3(-60, 32, 0))}}),
                EnvelopeKey::ST_LINEAR);
     // Camera 1: the whole field, machine and islands, while the laser charges; later round the
     // crater and the final pull back.
@@ -174,7 +174,7 @@ std::vector<LightwaveItem> chargeAndBlast()
     cameraPath(cams[2],
                shots({{560, 576, [&](float b) { return add(gunAt(b), Vec3(5.0f, 3.0f, 9.0f - (b - 560) * 0.1f)); },
                        [&](float b) { return lerp(gunAt(b), kTarget, 0.5f); }},
-                      {608, 624, orbit(36, 26, 3.5f, 0.05f), fixed(Vec3(-60, 30, 0))}}),
+                      {608, 624, orbit(38, 14, 3.5f, 0.05f), fixed(Vec3(-60, 20, 0))}}),
                EnvelopeKey::ST_LINEAR);
     // Camera 3 is the sun's view for the shadow map, over the machine's stand and the islands.
     const Vec3 middle(-40.0f, 4.0f, -6.0f);
