@@ -5,6 +5,7 @@
 #include "SoundDevice.h"
 
 #include "support/Mp3Fixture.h"
+#include "support/TempFiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,17 +25,14 @@ constexpr double kSongSeconds = 270.0;
 const std::string& songPath()
 {
     static std::string path = [] {
-        char pattern[] = "/tmp/kv_song_bench_XXXXXX";
-        int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
+        const std::string file = makeTemporaryFile("kv_song_bench_");
         Mp3Tone tone;
         tone.frames = static_cast<std::int64_t>(kSongSeconds * 44100);
         tone.bitrateKbps = 192;
         std::string bytes = encodeMp3(tone);
-        std::ofstream(pattern, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
         std::atexit([] { std::remove(songPath().c_str()); });
-        return std::string(pattern);
+        return file;
     }();
     return path;
 }

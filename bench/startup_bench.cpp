@@ -2,11 +2,13 @@
 // from the program's start to its first show frame, with the loading screen's fades played
 // as a viewer sees them and with their waits left out, and the process's peak memory.
 #include "Tessarine.h"
+#include "support/TempFiles.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -42,6 +44,13 @@ private:
     Clock::time_point m_firstFrame;
 };
 
+// A folder of its own for the single frame's picture.
+const std::string& pictureFolder()
+{
+    static const std::string folder = makeTemporaryDirectory("kv_startup_bench_");
+    return folder;
+}
+
 CommandLine options(bool waitForFades)
 {
     CommandLine options;
@@ -51,7 +60,7 @@ CommandLine options(bool waitForFades)
     if (waitForFades)
         args.insert(args.end(), {"--start-beat", "719.9"});
     else
-        args.insert(args.end(), {"--frame", "0", "--output", "/tmp/kv_startup_bench.png"});
+        args.insert(args.end(), {"--frame", "0", "--output", pictureFolder() + "/frame.png"});
     if (!options.parse(args, error))
         std::abort();
     return options;
@@ -71,7 +80,8 @@ void startUp(benchmark::State& state, bool waitForFades)
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    std::remove("/tmp/kv_startup_bench.png");
+    if (!waitForFades)
+        std::filesystem::remove_all(pictureFolder());
 }
 
 void BM_StartUpWithFades(benchmark::State& state)

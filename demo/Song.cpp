@@ -81,7 +81,7 @@ std::int64_t Song::frames() const
     return static_cast<std::int64_t>(m_samples.size() / kChannels);
 }
 
-std::int64_t Song::playedFrames(std::chrono::steady_clock::time_point now) const
+std::int64_t Song::playedFrames(TimePoint now) const
 {
     // The device plays its last block at its rate after taking it: count within the block by
     // time, so the clock moves every frame instead of in buffer-sized steps, never past it.
@@ -92,10 +92,15 @@ std::int64_t Song::playedFrames(std::chrono::steady_clock::time_point now) const
 
 std::int64_t Song::position() const
 {
+    return position(std::chrono::steady_clock::now());
+}
+
+std::int64_t Song::position(TimePoint now) const
+{
     SoundDevice::Lock lock(*m_device);
     if (!m_playing)
         return 0;
-    return playedFrames(std::chrono::steady_clock::now()) * SoundDevice::kBytesPerFrame;
+    return playedFrames(now) * SoundDevice::kBytesPerFrame;
 }
 
 double Song::bytesToSeconds(std::int64_t bytes)
@@ -117,7 +122,12 @@ float Song::beatAt(double seconds, std::uint32_t latencyMs, float beatsPerMs)
 
 float Song::currentBeat() const
 {
-    return beatAt(positionSeconds(), m_latencyMs, m_beatsPerMs);
+    return currentBeat(std::chrono::steady_clock::now());
+}
+
+float Song::currentBeat(TimePoint now) const
+{
+    return beatAt(bytesToSeconds(position(now)), m_latencyMs, m_beatsPerMs);
 }
 
 void Song::update(int)
@@ -132,6 +142,11 @@ void Song::setTempo(std::int32_t bpm)
 
 void Song::render(std::int16_t* out, int frames)
 {
+    renderAt(out, frames, std::chrono::steady_clock::now());
+}
+
+void Song::renderAt(std::int16_t* out, int frames, TimePoint now)
+{
     std::int64_t start = m_blockStart + m_blockFrames;
     std::int64_t available = m_playing ? std::clamp<std::int64_t>(this->frames() - start, 0, frames) : 0;
     if (available > 0)
@@ -141,7 +156,7 @@ void Song::render(std::int16_t* out, int frames)
         return;
     m_blockStart = start;
     m_blockFrames = frames;
-    m_blockTime = std::chrono::steady_clock::now();
+    m_blockTime = now;
 }
 
 void Song::onDeviceStopped()

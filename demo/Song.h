@@ -28,8 +28,12 @@ public:
     void playFromSeconds(double seconds);
     bool isPlaying() const;
 
-    // Playback position in bytes of 16-bit stereo at 44100 Hz; 0 before play().
+    using TimePoint = std::chrono::steady_clock::time_point;
+
+    // Playback position in bytes of 16-bit stereo at 44100 Hz; 0 before play(). The second
+    // form tells where the clock stands (or will stand, with no further block) at `now`.
     std::int64_t position() const;
+    std::int64_t position(TimePoint now) const;
     double positionSeconds() const { return bytesToSeconds(position()); }
     static double bytesToSeconds(std::int64_t bytes);
     // Length of the decoded music.
@@ -39,6 +43,7 @@ public:
     // The beat the listener hears now: position minus output latency, at the song's tempo.
     // Negative for the first milliseconds of playback.
     float currentBeat() const;
+    float currentBeat(TimePoint now) const;
     // The frame's buffer step. The device's callback pulls decoded samples on the audio
     // thread itself, so there is nothing to render ahead on the caller's thread.
     void update(int milliseconds);
@@ -54,13 +59,15 @@ public:
     static float beatAt(double seconds, std::uint32_t latencyMs, float beatsPerMs);
 
     void render(std::int16_t* out, int frames) override;
+    // render() with the time the device took the block, for callers that keep their own clock.
+    void renderAt(std::int16_t* out, int frames, TimePoint now);
     void onDeviceStopped() override;
 
 private:
     Song(std::vector<std::int16_t>&& samples, SoundDevice* device);
     void playFromFrame(std::int64_t frame);
     std::int64_t frames() const;
-    std::int64_t playedFrames(std::chrono::steady_clock::time_point now) const;
+    std::int64_t playedFrames(TimePoint now) const;
 
     RefPtr<SoundDevice> m_device;
     const std::vector<std::int16_t> m_samples;
@@ -74,5 +81,5 @@ private:
     bool m_playing = false;
     std::int64_t m_blockStart = 0;
     std::int64_t m_blockFrames = 0;
-    std::chrono::steady_clock::time_point m_blockTime;
+    TimePoint m_blockTime;
 };

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-// Runs the registered benchmarks with a current GL 3.3 core context (24-bit depth) in a
-// hidden window of the given size; without a display it uses SDL's offscreen driver (EGL
-// on Mesa). `prepare` runs once the context is current (false ends the program with 1),
-// `release` before the context goes. Returns the program's exit status.
+// Runs the registered benchmarks with the tests' headless GL 3.3 core context of the given
+// size (without a display, on SDL's offscreen driver: EGL on Mesa). `prepare` runs once the
+// context is current (false ends the program with 1), `release` before the context goes.
+// Returns the program's exit status.
 int runWithGLContext(int argc, char** argv, const char* name, int width, int height,
                      const std::function<bool()>& prepare = {}, const std::function<void()>& release = {});

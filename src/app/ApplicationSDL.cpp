@@ -4,6 +4,7 @@
 #include "app/KeyCodes.h"
 #include "core/Log.h"
 #include "rend/DriverInfo.h"
+#include "rend/GLCheck.h"
 #include "rend/GLLoader.h"
 
 #include <SDL.h>
@@ -123,8 +124,7 @@ bool ApplicationSDL::initiate()
     applyContextDefaults(m_settings.samples > 1, m_settings.sRGB);
 
     m_keyState.assign(256, 0);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
 
     if (onInitiate())
         return true;
@@ -259,21 +259,6 @@ bool ApplicationSDL::createWindow()
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
 
-    if (m_settings.fullscreen)
-        m_settings.fullscreen = changeDisplayMode(m_settings.width, m_settings.height, m_settings.colorBits);
-
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
-    if (m_settings.fullscreen) {
-        if (!m_settings.showCursor)
-            SDL_ShowCursor(SDL_DISABLE);
-        flags |= SDL_WINDOW_FULLSCREEN | SDL_WINDOW_ALWAYS_ON_TOP;
-    } else {
-        if (m_settings.resizable)
-            flags |= SDL_WINDOW_RESIZABLE;
-        if (m_settings.alwaysOnTop)
-            flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    }
-
     // The pixel format is fixed when the window is made, so the multisample and sRGB
     // search (with its silent fall-back) runs first, on a throw-away window.
     bool extended = false;
@@ -299,18 +284,20 @@ bool ApplicationSDL::createWindow()
 
     m_window = SDL_CreateWindow(m_settings.title.c_str(), m_settings.fullscreen ? 0 : SDL_WINDOWPOS_UNDEFINED,
                                 m_settings.fullscreen ? 0 : SDL_WINDOWPOS_UNDEFINED, m_settings.width,
-                                m_settings.height, flags);
+                                m_settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!m_window) {
         Log::instance().writeFormatted("SDL_CreateWindow failed: %s", SDL_GetError());
         return false;
     }
+    // SDL changes the display mode for a window, so the window comes first; a refused mode
+    // leaves it windowed, with the windowed styles.
+    if (m_settings.fullscreen)
+        m_settings.fullscreen = changeDisplayMode(m_settings.width, m_settings.height, m_settings.colorBits);
     if (m_settings.fullscreen) {
-        SDL_DisplayMode wanted{};
-        wanted.w = m_settings.width;
-        wanted.h = m_settings.height;
-        SDL_DisplayMode closest{};
-        if (SDL_GetClosestDisplayMode(0, &wanted, &closest))
-            SDL_SetWindowDisplayMode(m_window, &closest);
+        SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
+    } else {
+        SDL_SetWindowResizable(m_window, m_settings.resizable ? SDL_TRUE : SDL_FALSE);
+        SDL_SetWindowAlwaysOnTop(m_window, m_settings.alwaysOnTop ? SDL_TRUE : SDL_FALSE);
     }
     if (!createGLContext()) {
         Log::instance().writeLine("createGLContext failed");
@@ -325,21 +312,37 @@ bool ApplicationSDL::createWindow()
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(m_window, &width, &height);
     onResize(width, height);
-    if (m_settings.fullscreen)
-        SDL_Delay(2000); // the display settles after the mode switch before anything is drawn
+    // The display settles after the mode switch before anything is drawn (an offscreen one has
+    // nothing to settle).
+    if (m_settings.fullscreen && !m_headless)
+        SDL_Delay(2000);
     return true;
 }
 
 bool ApplicationSDL::changeDisplayMode(int width, int height, int colorBits)
 {
-    int count = SDL_GetNumDisplayModes(0);
-    for (int i = 0; i < count; ++i) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height &&
-            static_cast<int>(SDL_BITSPERPIXEL(mode.format)) <= colorBits)
-            return true;
+    // SDL switches to the window's mode when the full-screen window shows. The mode it will
+    // use is known now: it must be the one asked for, not merely the closest larger one.
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode chosen{};
+    char reason[160] = "";
+    if (SDL_SetWindowDisplayMode(m_window, &wanted) != 0 || SDL_GetWindowDisplayMode(m_window, &chosen) != 0 ||
+        SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) {
+        std::snprintf(reason, sizeof reason, "%s", SDL_GetError());
+    } else if (chosen.w != width || chosen.h != height ||
+               static_cast<int>(SDL_BYTESPERPIXEL(chosen.format)) * 8 != colorBits) {
+        // Counted as the dialog counts a mode's bits: what a pixel takes in memory.
+        std::snprintf(reason, sizeof reason, "the display offers %d x %d at %d bits for %d x %d at %d bits",
+                      chosen.w, chosen.h, static_cast<int>(SDL_BYTESPERPIXEL(chosen.format)) * 8, width, height,
+                      colorBits);
+    } else {
+        return true;
     }
-    Log::instance().writeLine("SDL_SetWindowDisplayMode failed");
+    SDL_SetWindowFullscreen(m_window, 0);
+    SDL_SetWindowDisplayMode(m_window, nullptr);
+    Log::instance().writeFormatted("SDL_SetWindowDisplayMode failed: %s", reason);
     return false;
 }
 

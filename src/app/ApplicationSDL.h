@@ -54,6 +54,5 @@ private:
     bool m_headless = false;
     bool m_cancelled = false;
     bool m_videoStarted = false;
-    bool m_fullscreenMode = false;
     std::vector<uint8_t> m_keyState;
 };

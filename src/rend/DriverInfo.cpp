@@ -24,8 +24,7 @@ DriverInfo queryDriverInfo()
     info.shadingLanguageVersion = glString(GL_SHADING_LANGUAGE_VERSION);
     // Core profiles refuse the single string with GL_INVALID_ENUM; the list comes by index.
     info.extensionString = glString(GL_EXTENSIONS);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
     if (info.extensionString.empty()) {
         GLint count = 0;
         glGetIntegerv(GL_NUM_EXTENSIONS, &count);

@@ -60,6 +60,12 @@ void CheckGLError(const char* function, int line, const char* file)
                               suffixFor(kGLErrors, error, " : UNKNOWN GL ERROR\n"));
 }
 
+void discardGLErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
 void CheckGLErrorAt(const char* prettyFunction, int line, const char* file)
 {
     GLenum error = glGetError();

@@ -14,6 +14,9 @@ void CheckFramebufferStatus(GLenum status, int line = __builtin_LINE(), const ch
 void CheckShaderError(GLuint shader, int line, const char* name, const char* file = __builtin_FILE());
 void CheckObjectError(GLuint program, int line, const char* name, const char* file = __builtin_FILE());
 
+// Drops every pending GL error unreported, for steps known to leave harmless ones behind.
+void discardGLErrors();
+
 // Checks after a GL call, naming the calling operation ("Device::setBlendState").
 #define CHECK_GL_ERROR() CheckGLErrorAt(__PRETTY_FUNCTION__, __LINE__, __FILE__)
 

@@ -1,5 +1,7 @@
 #include "rend/GLLoader.h"
 
+#include "rend/GLCheck.h"
+
 namespace {
 bool s_withoutGLX = false;
 }
@@ -17,8 +19,7 @@ GLenum loadGLEntryPoints()
     }
 #endif
     // glewInit leaves GL_INVALID_ENUM behind on core profiles (it asks for GL_EXTENSIONS).
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    discardGLErrors();
     return result;
 }
 

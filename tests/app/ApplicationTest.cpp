@@ -210,6 +210,64 @@ TEST(Application, MultisampleRequestBeyondTheDriverFallsBackSilently)
     }
 }
 
+// Full screen switches the display to exactly the mode asked for, or, when the display has no
+// such mode, stays in a window with one log line. The offscreen display takes any size, in
+// 32-bit pixels only.
+TEST(Application, FullScreenSwitchesTheDisplayModeOrStaysInAWindow)
+{
+    struct Wanting : RecordingApplication
+    {
+        int colorBits;
+        bool fullscreen = false;
+        Uint32 windowFlags = 0;
+        SDL_DisplayMode display{};
+        explicit Wanting(int bits) : colorBits(bits) {}
+        bool showConfigDialog() override
+        {
+            RecordingApplication::showConfigDialog();
+            m_settings.fullscreen = true;
+            m_settings.colorBits = colorBits;
+            return true;
+        }
+        bool onInitiate() override
+        {
+            SDL_Window* window = static_cast<SDL_Window*>(getWindowHandle());
+            fullscreen = m_settings.fullscreen;
+            windowFlags = SDL_GetWindowFlags(window);
+            SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window), &display);
+            return RecordingApplication::onInitiate();
+        }
+    };
+    struct Case
+    {
+        int colorBits;
+        bool fullscreen;
+        const char* failure; // the one log line of a refused mode
+    };
+    const Case cases[] = {
+        {32, true, nullptr},
+        {16, false, "SDL_SetWindowDisplayMode failed: the display offers 160 x 90 at 32 bits for 160 x 90 at 16 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colorBits);
+        Wanting app(c.colorBits);
+        LogCapture log;
+        app.closeAtFrame = 1;
+        ASSERT_TRUE(app.run()) << log.text();
+        EXPECT_EQ(app.fullscreen, c.fullscreen);
+        EXPECT_EQ((app.windowFlags & SDL_WINDOW_FULLSCREEN) != 0, c.fullscreen);
+        if (c.fullscreen) {
+            EXPECT_EQ(app.display.w, 160);
+            EXPECT_EQ(app.display.h, 90);
+        }
+        std::vector<std::string> failures;
+        for (const std::string& line : log.lines())
+            if (line.starts_with("SDL_SetWindowDisplayMode"))
+                failures.push_back(line);
+        EXPECT_EQ(failures, c.failure ? std::vector<std::string>{c.failure} : std::vector<std::string>{});
+    }
+}
+
 TEST(KeyCodes, TranslationTable)
 {
     struct Case

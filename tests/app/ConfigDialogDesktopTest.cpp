@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -28,10 +29,23 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
     XvfbSession x("800x500x24");
     ASSERT_TRUE(x.ok()) << "Xvfb did not start";
 
+    // xdotool commands, typed with the Run button focused as the dialog opens, each followed by
+    // a wait for a list to be open or closed when the keys should open or close one.
+    enum class List
+    {
+        Unchanged,
+        Opens,
+        Closes,
+    };
+    struct Keys
+    {
+        const char* commands;
+        List list;
+    };
     struct Case
     {
         const char* name;
-        const char* keys; // xdotool commands, typed with the Run button focused as the dialog opens
+        std::vector<Keys> keys;
         bool closeBox;
         bool runs;
         int width, height;
@@ -43,16 +57,23 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
     // full-screen window cannot be told from another, so full screen shows as the window
     // layer refusing a 1280 x 720 mode and falling back to a window.
     const Case cases[] = {
-        {"Return takes the show's defaults", "key Return", false, true, 1280, 720, true, 1},
-        {"Fullscreen unchecked", "key shift+Tab shift+Tab shift+Tab space Return", false, true, 1280, 720, false, 1},
+        {"Return takes the show's defaults", {{"key Return", List::Unchanged}}, false, true, 1280, 720, true, 1},
+        {"Fullscreen unchecked",
+         {{"key shift+Tab shift+Tab shift+Tab space Return", List::Unchanged}},
+         false, true, 1280, 720, false, 1},
         {"the listed size, windowed, with 4x",
-         "key shift+Tab Down Down shift+Tab shift+Tab space shift+Tab Down Return", false, true, 800, 500, false, 4},
+         {{"key shift+Tab Down Down shift+Tab shift+Tab space shift+Tab Down Return", List::Unchanged}},
+         false, true, 800, 500, false, 4},
         {"Escape and Return in an open list stay in the list",
-         "key shift+Tab alt+Down sleep 0.5 key Down Return sleep 0.5 key alt+Down sleep 0.5 key Escape sleep 0.5 "
-         "key Return", false, true, 1280, 720, true, 2},
-        {"Escape cancels", "key Escape", false, false, 0, 0, false, 0},
-        {"Return on Cancel cancels", "key Tab Return", false, false, 0, 0, false, 0},
-        {"the close box cancels", "", true, false, 0, 0, false, 0},
+         {{"key shift+Tab alt+Down", List::Opens},
+          {"key Down Return", List::Closes},
+          {"key alt+Down", List::Opens},
+          {"key Escape", List::Closes},
+          {"key Return", List::Unchanged}},
+         false, true, 1280, 720, true, 2},
+        {"Escape cancels", {{"key Escape", List::Unchanged}}, false, false, 0, 0, false, 0},
+        {"Return on Cancel cancels", {{"key Tab Return", List::Unchanged}}, false, false, 0, 0, false, 0},
+        {"the close box cancels", {}, true, false, 0, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +89,14 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
         x.xdotool("windowfocus --sync " + std::to_string(dialog));
         if (c.closeBox)
             x.requestClose(dialog);
-        else
-            x.xdotool(c.keys);
+        for (const Keys& keys : c.keys) {
+            x.xdotool(keys.commands);
+            if (keys.list != List::Unchanged) {
+                const bool open = keys.list == List::Opens;
+                ASSERT_TRUE(x.waitForPopup(open, 20000))
+                    << "after \"" << keys.commands << "\" no list " << (open ? "opened" : "closed");
+            }
+        }
 
         if (c.runs) {
             unsigned long window = x.waitForWindow(Title, dialog, 60000);

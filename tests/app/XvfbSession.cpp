@@ -120,6 +120,31 @@ bool XvfbSession::windowSize(unsigned long window, int& width, int& height) cons
     return true;
 }
 
+bool XvfbSession::waitForPopup(bool shown, int timeoutMs) const
+{
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int popups = 0;
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int childCount = 0;
+        if (XQueryTree(m_connection, DefaultRootWindow(m_connection), &root, &parent, &children, &childCount)) {
+            for (unsigned int i = 0; i < childCount; ++i) {
+                XWindowAttributes attributes{};
+                if (XGetWindowAttributes(m_connection, children[i], &attributes) && attributes.override_redirect &&
+                    attributes.map_state == IsViewable)
+                    ++popups;
+            }
+            XFree(children);
+        }
+        if ((popups > 0) == shown)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 void XvfbSession::requestClose(unsigned long window) const
 {
     XEvent event{};

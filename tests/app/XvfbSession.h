@@ -26,6 +26,9 @@ public:
     // Waits for a visible window titled exactly `title` other than `other`; 0 on time-out.
     unsigned long waitForWindow(const std::string& title, unsigned long other, int timeoutMs) const;
     bool windowSize(unsigned long window, int& width, int& height) const;
+    // Waits until a pop-up (a menu, an open list: a mapped window that bypasses the window
+    // manager) is on the screen, or until none is; false on time-out.
+    bool waitForPopup(bool shown, int timeoutMs) const;
     // What a window manager's close box sends.
     void requestClose(unsigned long window) const;
 

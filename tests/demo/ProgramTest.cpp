@@ -1,9 +1,11 @@
+#include "app/CommandLine.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
 
 TEST(Program, HeadlessRunEndsCleanlyOnSigtermAndSigint)
 {
@@ -26,23 +28,31 @@ TEST(Program, HeadlessRunEndsCleanlyOnSigtermAndSigint)
 
 TEST(Program, CommandLineAnswers)
 {
+    const std::string usage = CommandLine::usage();
+    const std::string version = std::string("tessarine ") + TESSARINE_VERSION + "\n";
+    ASSERT_TRUE(usage.starts_with("Usage: tessarine [options]\n")) << usage;
+    ASSERT_TRUE(std::regex_match(version, std::regex("tessarine [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version;
     struct Case
     {
         std::vector<std::string> args;
         int status;
-        const char* stderrText;
+        std::string standardOutput; // exactly
+        std::string standardError;  // exactly
     };
     const Case cases[] = {
-        {{"--help"}, 0, ""},
-        {{"--version"}, 0, ""},
-        {{"--bogus"}, 2, "tessarine: unknown option \"--bogus\""},
-        {{"--samples", "3"}, 2, "--samples takes 1, 2, 4 or 8"},
+        {{"--help"}, 0, usage, ""},
+        {{"-h"}, 0, usage, ""},
+        {{"--version"}, 0, version, ""},
+        {{"--bogus"}, 2, "", "tessarine: unknown option \"--bogus\"\n\n" + usage},
+        {{"--samples", "3"}, 2, "", "tessarine: --samples takes 1, 2, 4 or 8 (got \"3\")\n\n" + usage},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
         TempDir dir;
         ProgramRunner program;
         ASSERT_TRUE(program.start(c.args, dir.path()));
-        EXPECT_EQ(program.wait(30), c.status) << c.args[0];
-        EXPECT_NE(program.standardError().find(c.stderrText), std::string::npos) << program.standardError();
+        EXPECT_EQ(program.wait(30), c.status);
+        EXPECT_EQ(program.standardOutput(), c.standardOutput);
+        EXPECT_EQ(program.standardError(), c.standardError);
     }
 }

@@ -96,7 +96,7 @@ TEST_F(SongTest, MissingEmptyAndCorruptFilesGiveNullAndOneLogLine)
     }
 }
 
-TEST_F(SongTest, BeatStartsNegativeByTheLatencyAndAdvancesWithPlayback)
+TEST_F(SongTest, BeatStartsNegativeByTheLatencyAndFollowsTheBlocksPlayed)
 {
     RefPtr<SoundDevice> device = startedDevice();
     RefPtr<Song> song = Song::createFromFile(m_path, device.get());
@@ -104,34 +104,57 @@ TEST_F(SongTest, BeatStartsNegativeByTheLatencyAndAdvancesWithPlayback)
     song->setTempo(160);
     ASSERT_GT(device->latency(), 0);
 
-    // With the output held, the position stays at 0 and the beat is exactly minus the latency.
+    // The output held: the test hands the blocks over itself, at times of its choosing.
     device->stop();
     song->play();
     EXPECT_TRUE(song->isPlaying());
-    EXPECT_EQ(song->position(), 0);
-    const float first = song->currentBeat();
+    const Song::TimePoint start = std::chrono::steady_clock::now();
+    EXPECT_EQ(song->position(start + std::chrono::hours(1)), 0) << "nothing handed over, nothing played";
+    const float first = song->currentBeat(start);
     EXPECT_EQ(first, Song::beatAt(0.0, song->latencyMs(), kBeatsPerMs));
     EXPECT_LT(first, 0.0f);
     EXPECT_NEAR(first, -device->latency() * kBeatsPerMs, 1e-6);
 
-    device->start();
-    auto started = std::chrono::steady_clock::now();
+    // One block of 1024 frames (23.2 ms) plays at the device's rate from the moment it is taken,
+    // and the clock never runs past it.
+    auto ms = [&](double milliseconds) {
+        return start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double, std::milli>(milliseconds));
+    };
+    std::vector<std::int16_t> block(2 * 1024);
+    song->renderAt(block.data(), 1024, start);
+    struct Case
+    {
+        double ms;
+        std::int64_t frames;
+    } cases[] = {{0.0, 0}, {10.0, 441}, {23.0, 1014}, {23.3, 1024}, {500.0, 1024}};
+    for (const Case& c : cases)
+        EXPECT_EQ(song->position(ms(c.ms)), c.frames * 4) << "at " << c.ms << " ms";
+
+    // Blocks taken every 25 ms (a device a little late): the clock never goes back, never runs
+    // ahead of real time by more than the block in hand, and lands on what was handed over.
     std::int64_t last = 0;
     float lastBeat = first;
-    for (int i = 0; i < 20; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::int64_t position = song->position();
-        float beat = song->currentBeat();
-        ASSERT_GE(position, last) << "sample " << i;
-        ASSERT_GE(beat, lastBeat) << "sample " << i;
-        EXPECT_EQ(position % 4, 0);
-        last = position;
-        lastBeat = beat;
+    for (int b = 1; b <= 12; ++b) {
+        song->renderAt(block.data(), 1024, ms(25.0 * b));
+        for (double t = 25.0 * b; t < 25.0 * (b + 1); t += 0.5) {
+            std::int64_t position = song->position(ms(t));
+            float beat = song->currentBeat(ms(t));
+            ASSERT_GE(position, last) << t << " ms";
+            ASSERT_GE(beat, lastBeat) << t << " ms";
+            ASSERT_EQ(position % 4, 0);
+            ASSERT_LE(Song::bytesToSeconds(position), t / 1000.0 + 1024.0 / 44100.0) << t << " ms";
+            last = position;
+            lastBeat = beat;
+        }
     }
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // Never ahead of real time by more than a buffer (a loaded machine only makes it lag).
-    EXPECT_LE(Song::bytesToSeconds(last), wall + device->latency() / 1000.0 + 0.02);
-    // And it does get going: a quarter of a second of music is a beat past the start.
+    EXPECT_EQ(last, 13 * 1024 * 4);
+    EXPECT_EQ(lastBeat, Song::beatAt(13 * 1024 / 44100.0, song->latencyMs(), kBeatsPerMs));
+
+    // On the device's own thread the clock gets going: a quarter of a second of music is a beat
+    // past the start.
+    song->play();
+    device->start();
     waitForPosition(*song, 44100 * 4 / 4);
     EXPECT_GT(song->currentBeat(), 0.5f);
 }
@@ -147,32 +170,34 @@ TEST_F(SongTest, DeviceGetsTheDecodedSamplesInOrderThenSilence)
     song->setTempo(160);
 
     // No device thread here: the test plays the device's part and pulls the blocks itself.
+    const Song::TimePoint now = std::chrono::steady_clock::now();
     std::vector<std::int16_t> block(2 * 1000, 7);
-    song->render(block.data(), 1000);
+    song->renderAt(block.data(), 1000, now);
     EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; }))
         << "a song that is not playing renders silence";
 
     song->playFromBeat(4.0f); // 1.5 s at 160 BPM
-    std::int64_t start = song->position() / 4;
-    EXPECT_NEAR(Song::bytesToSeconds(song->position()), 1.5, 1.0 / 44100);
-    EXPECT_NEAR(song->currentBeat(), 4.0f, 1e-4);
-    song->render(block.data(), 1000);
+    std::int64_t start = song->position(now) / 4;
+    EXPECT_NEAR(Song::bytesToSeconds(song->position(now)), 1.5, 1.0 / 44100);
+    EXPECT_NEAR(song->currentBeat(now), 4.0f, 1e-4);
+    song->renderAt(block.data(), 1000, now);
     EXPECT_TRUE(std::equal(block.begin(), block.end(), decoded.begin() + start * 2));
 
     // The rest of the song, then past its end: silence, and the clock keeps counting.
     const std::int64_t remaining = m_tone.frames - start - 1000;
     std::vector<std::int16_t> tail(size_t(2 * remaining), 7);
-    song->render(tail.data(), int(remaining));
+    song->renderAt(tail.data(), int(remaining), now);
     EXPECT_TRUE(std::equal(tail.begin(), tail.end(), decoded.begin() + (start + 1000) * 2));
     std::fill(block.begin(), block.end(), 7);
-    song->render(block.data(), 1000);
+    song->renderAt(block.data(), 1000, now);
     EXPECT_TRUE(std::all_of(block.begin(), block.end(), [](std::int16_t s) { return s == 0; }));
-    // Once the block's time has passed, all of it counts as played.
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    EXPECT_EQ(song->position(), (m_tone.frames + 1000) * 4);
+    // The block just taken has not played at the moment it was taken; once its time has
+    // passed, all of it has.
+    EXPECT_EQ(song->position(now), m_tone.frames * 4);
+    EXPECT_EQ(song->position(now + std::chrono::milliseconds(40)), (m_tone.frames + 1000) * 4);
 
     song->play();
-    EXPECT_EQ(song->position(), 0);
+    EXPECT_EQ(song->position(now), 0);
 }
 
 TEST_F(SongTest, StoppedOutputHoldsTheClock)
@@ -183,9 +208,9 @@ TEST_F(SongTest, StoppedOutputHoldsTheClock)
     song->play();
     EXPECT_GT(waitForPosition(*song, 0), 0);
     device->stop();
-    std::int64_t held = song->position();
-    std::this_thread::sleep_for(std::chrono::milliseconds(80));
-    EXPECT_EQ(song->position(), held);
+    const Song::TimePoint stopped = std::chrono::steady_clock::now();
+    std::int64_t held = song->position(stopped);
+    EXPECT_EQ(song->position(stopped + std::chrono::seconds(10)), held);
     device->start();
     EXPECT_GT(waitForPosition(*song, held), held);
 }

@@ -5,6 +5,8 @@
 #include <SDL_audio.h>
 #include <gtest/gtest.h>
 
+#include <regex>
+
 TEST(SoundDevice, NewDeviceHasNoLatencyAndIsNotStarted)
 {
     SoundDevice device;
@@ -50,9 +52,10 @@ TEST(SoundDevice, UnavailableOutputFallsBackToTheDummyDriver)
     EXPECT_TRUE(device.isSilent());
     EXPECT_GT(device.latency(), 0);
     ASSERT_EQ(log.lines().size(), 1u) << log.text();
-    EXPECT_EQ(log.lines()[0],
-        "No sound output (Audio target 'no-such-audio-driver' not available): "
-        "the show plays silently on the dummy audio driver");
+    // SDL's reason is quoted as it comes, whatever its wording.
+    EXPECT_TRUE(std::regex_match(log.lines()[0],
+        std::regex(R"(No sound output \([^()]+.*\): the show plays silently on the dummy audio driver)")))
+        << log.lines()[0];
 
     device.terminate();
     EXPECT_FALSE(device.started());

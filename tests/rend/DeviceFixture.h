@@ -5,6 +5,7 @@
 
 #include "rend/Device.h"
 #include "rend/Texture2D.h"
+#include "support/ReadBack.h"
 #include "support/TestGL.h"
 
 #include <string>
@@ -59,15 +60,6 @@ protected:
     RefPtr<Device> m_device;
 };
 
-// A compiled program from sources, failing the test when it does not compile.
-inline RefPtr<Program> compiledProgram(const std::string& name, const std::string& vertex, const std::string& fragment)
-{
-    LogCapture log;
-    RefPtr<Program> program = makeProgram(name, vertex, fragment);
-    EXPECT_TRUE(program->compile()) << name << ":\n" << log.text();
-    return program;
-}
-
 // An RGBA target of the given format with its framebuffer, sized for the device.
 inline RefPtr<Framebuffer> colourTarget(int width, int height, int format = PF_RGBA8)
 {
@@ -78,18 +70,6 @@ inline RefPtr<Framebuffer> colourTarget(int width, int height, int format = PF_R
     fb->setSize(width, height);
     EXPECT_TRUE(fb->create());
     return fb;
-}
-
-// Float pixels of a framebuffer's first colour attachment, bottom row first.
-inline std::vector<Rgba> readTarget(const Framebuffer& fb, int x, int y, int width, int height)
-{
-    std::vector<Rgba> pixels(static_cast<size_t>(width) * height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.getID());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    return pixels;
 }
 
 // A vertex stage that covers the viewport with one triangle and needs no vertex input.

@@ -33,6 +33,15 @@ inline RefPtr<Program> makeProgram(const std::string& name, const std::string& v
     return program;
 }
 
+// A compiled program from sources, failing the test when it does not compile.
+inline RefPtr<Program> compiledProgram(const std::string& name, const std::string& vertex, const std::string& fragment)
+{
+    LogCapture log;
+    RefPtr<Program> program = makeProgram(name, vertex, fragment);
+    EXPECT_TRUE(program->compile()) << name << ":\n" << log.text();
+    return program;
+}
+
 // Programs are bound only by a device; low-level tests that draw with raw GL keep one
 // alive for as long as they use the program. Creating it binds the device's own vertex
 // array, so bind a test's array after this.

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <array>
+#include "support/ReadBack.h"
+
 #include <string>
 #include <vector>
-
-using Rgba = std::array<float, 4>;
 
 // Samples the texture bound to unit 0 through a throw-away program: fragment i of a
 // count x 1 RGBA32F target evaluates `expression` (GLSL, with `int i` and the sampler

@@ -10,6 +10,7 @@
 #include "scenegraph/Scene.h"
 #include "scenegraph/StateSet.h"
 #include "support/LogCapture.h"
+#include "support/ReadBack.h"
 #include "support/TestGL.h"
 
 #include <functional>
@@ -45,15 +46,6 @@ protected:
     RefPtr<StateSet> m_stateSet;
 };
 
-// A compiled program, failing the test when it does not compile.
-inline RefPtr<Program> compiledProgram(const std::string& name, const std::string& vertex, const std::string& fragment)
-{
-    LogCapture log;
-    RefPtr<Program> program = makeProgram(name, vertex, fragment);
-    EXPECT_TRUE(program->compile()) << name << ":\n" << log.text();
-    return program;
-}
-
 // Positions through the model-view-projection matrix, colour from the vertices.
 inline RefPtr<Program> colourProgram(const std::string& name = "test/colour")
 {
@@ -88,18 +80,6 @@ inline RefPtr<Framebuffer> sceneTarget(int width, int height)
     fb->setSize(width, height);
     EXPECT_TRUE(fb->create());
     return fb;
-}
-
-// RGBA8 pixels of a framebuffer's first colour attachment, bottom row first.
-inline std::vector<uint8_t> readTarget(const Framebuffer& fb)
-{
-    std::vector<uint8_t> pixels(size_t(fb.getWidth()) * fb.getHeight() * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fb.getID());
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(0, 0, fb.getWidth(), fb.getHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_BACK);
-    return pixels;
 }
 
 // A square of side 2 about the origin in the XY plane, facing +Z, in one colour, as one

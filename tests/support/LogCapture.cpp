@@ -1,20 +1,16 @@
 #include "support/LogCapture.h"
 
 #include "core/Log.h"
+#include "support/TempFiles.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 LogCapture::LogCapture()
 {
-    char pattern[] = "/tmp/kv_log_XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd >= 0)
-        close(fd);
-    m_path = pattern;
+    m_path = makeTemporaryFile("kv_log_");
     Log::destroy();
     Log::instance().open(m_path.c_str());
 }
@@ -49,8 +45,7 @@ bool LogCapture::contains(const std::string& fragment) const
 
 TempDir::TempDir()
 {
-    char pattern[] = "/tmp/kv_dir_XXXXXX";
-    m_path = mkdtemp(pattern);
+    m_path = makeTemporaryDirectory("kv_dir_");
 }
 
 TempDir::~TempDir()

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// A sine tone encoded to MP3 with LAME, made in the test so no audio comes from elsewhere.
+// A sine tone encoded to MP3 by the music tool's encoder, made in the test so no audio comes
+// from elsewhere.
 struct Mp3Tone
 {
     int sampleRate = 44100;
@@ -16,7 +17,7 @@ struct Mp3Tone
 };
 
 // The whole file, with the encoder's info frame, so a gapless decoder gives back exactly
-// `frames` frames. Empty when LAME refuses the settings.
+// `frames` frames. Empty (with the encoder's log line) when the encoder refuses the settings.
 std::string encodeMp3(const Mp3Tone& tone);
 
 // The tone's samples as encoded (interleaved), for comparing with what comes back.

@@ -17,6 +17,7 @@ std::string ProgramRunner::programPath()
 
 bool ProgramRunner::start(const std::vector<std::string>& args, const std::string& workingDirectory)
 {
+    m_stdoutPath = workingDirectory + "/stdout.txt";
     m_stderrPath = workingDirectory + "/stderr.txt";
     std::string program = programPath();
     m_pid = fork();
@@ -25,14 +26,15 @@ bool ProgramRunner::start(const std::vector<std::string>& args, const std::strin
     if (m_pid == 0) {
         if (chdir(workingDirectory.c_str()) != 0)
             _exit(127);
+        int out = open(m_stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out >= 0)
+            dup2(out, 1);
         int err = open(m_stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0)
             dup2(err, 2);
-        int null = open("/dev/null", O_RDWR);
-        if (null >= 0) {
+        int null = open("/dev/null", O_RDONLY);
+        if (null >= 0)
             dup2(null, 0);
-            dup2(null, 1);
-        }
         std::vector<char*> argv;
         argv.push_back(program.data());
         for (const std::string& a : args)
@@ -74,12 +76,14 @@ void ProgramRunner::signal(int sig)
         kill(m_pid, sig);
 }
 
+std::string ProgramRunner::standardOutput() const
+{
+    return readTextFile(m_stdoutPath);
+}
+
 std::string ProgramRunner::standardError() const
 {
-    std::ifstream in(m_stderrPath);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return readTextFile(m_stderrPath);
 }
 
 ProgramRunner::~ProgramRunner()

@@ -18,12 +18,15 @@ public:
     int wait(double seconds);
     void signal(int sig);
     pid_t pid() const { return m_pid; }
+    // What the program wrote so far to standard output and standard error.
+    std::string standardOutput() const;
     std::string standardError() const;
 
     ~ProgramRunner();
 
 private:
     pid_t m_pid = -1;
+    std::string m_stdoutPath;
     std::string m_stderrPath;
 };
 

@@ -2,8 +2,9 @@
 #include "LoudnessMeter.h"
 #include "Mastering.h"
 #include "TruePeak.h"
-#include "Random.h"
 #include "Timing.h"
+
+#include "math/XorShiftRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(Limiter, NothingPassesTheCeilingAndQuietPassagesAreUntouched)
 {
     const float ceiling = decibelsToGain(-1.5f);
     const Limiter limiter(ceiling, 0.003f, 0.15f);
-    Random random(7);
+    XorShiftRandom random(7);
     struct Case
     {
         const char* name;
@@ -72,7 +73,7 @@ TEST(Limiter, NothingPassesTheCeilingAndQuietPassagesAreUntouched)
     impulse[10000] = 4.0f;
     std::vector<float> bursts(40000);
     for (std::size_t i = 0; i < bursts.size(); ++i)
-        bursts[i] = (i / 3000) % 2 ? 2.0f * random.unit() : 0.1f * random.unit();
+        bursts[i] = (i / 3000) % 2 ? 2.0f * random.uniform() : 0.1f * random.uniform();
     const Case cases[] = {
         {"impulse", impulse, 1.0f},
         {"random bursts", bursts, 1.0f},
@@ -100,7 +101,7 @@ TEST(Mastering, ReachesTargetLoudnessUnderTheCeilingWithoutDc)
 {
     // A loud, peaky programme with an offset: noise bursts over a sine, all shifted by +0.1.
     std::vector<float> samples = stereoSine(-6.0f, 220.0, 20.0);
-    Random random(3);
+    XorShiftRandom random(3);
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] += 0.1f + ((i / 20000) % 4 == 0 ? 0.9f * random.bipolar() : 0.0f);
     const MasteringSettings settings;

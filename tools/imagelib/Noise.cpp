@@ -35,15 +35,6 @@ float clamp01(float x)
     return std::clamp(x, 0.0f, 1.0f);
 }
 
-uint32_t Random::next()
-{
-    // xorshift32: small, fast, and the same everywhere.
-    m_state ^= m_state << 13;
-    m_state ^= m_state >> 17;
-    m_state ^= m_state << 5;
-    return m_state;
-}
-
 uint32_t Noise::hash(int x, int y, int z) const
 {
     uint32_t h = m_seed * 0x9E3779B1u;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "math/XorShiftRandom.h"
+
 #include <cstdint>
 
 namespace img {
@@ -31,17 +33,12 @@ private:
     uint32_t m_seed;
 };
 
-// A small counter-based generator for picks in the tools (never the platform rand).
-class Random
+// Picks in the picture and mesh tools (never the platform rand): the tools' generator, its
+// small seeds spread first so that neighbouring seeds start far apart.
+class Random : public XorShiftRandom
 {
 public:
-    explicit Random(uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
-    uint32_t next();
-    float uniform() { return (next() >> 8) * (1.0f / 16777216.0f); }
-    float range(float lo, float hi) { return lo + (hi - lo) * uniform(); }
-
-private:
-    uint32_t m_state;
+    explicit Random(uint32_t seed) : XorShiftRandom(seed * 2654435761u + 1u) {}
 };
 
 float smoothstep(float edge0, float edge1, float x);

@@ -1,6 +1,6 @@
 #include "Composition.h"
 #include "Motifs.h"
-#include "Random.h"
+#include "math/XorShiftRandom.h"
 #include "ScoreWriter.h"
 
 // ChargeAndBlast, beats 528-656: the most intense section. The laser charges over a driving
@@ -22,14 +22,14 @@ const char* const kCharging = "A4 Bb4 C5 E5 F5 F5 A5 G5 A5 Bb5 C6";
 // Bubbles: chord tones at random octaves and strengths, fixed by the seed.
 void bubbles(ScoreWriter& w, int fromBar, int toBar, std::uint32_t seed)
 {
-    Random random(seed);
+    XorShiftRandom random(seed);
     for (int s = 0; s < (toBar - fromBar) * 16; ++s) {
         const double beat = bar(fromBar) + s * 0.25;
         const Chord& chord = kMinorCycle[(s / 16) % kMinorCycle.size()];
-        if (random.unit() < 0.18f)
+        if (random.uniform() < 0.18f)
             continue;
         const int tone = chord.tones[random.next() % chord.tones.size()] - 12 + 12 * static_cast<int>(random.next() % 2);
-        w.note(Acid, beat, 0.22, static_cast<float>(tone), 0.5f + 0.5f * random.unit());
+        w.note(Acid, beat, 0.22, static_cast<float>(tone), 0.5f + 0.5f * random.uniform());
     }
 }
 

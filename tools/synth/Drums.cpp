@@ -111,7 +111,7 @@ Metal::Metal(const DrumSettings& settings, float velocity, std::uint32_t seed)
 {
     for (std::size_t i = 0; i < m_partials.size(); ++i) {
         m_partials[i].setFrequency(settings.pitch * kMetalRatios[i]);
-        m_partials[i].setPhase(m_noiseLeft.unit());
+        m_partials[i].setPhase(m_noiseLeft.uniform());
     }
     m_highLeft.setup(settings.cutoff, 0.2f);
     m_highRight.setup(settings.cutoff, 0.2f);

@@ -2,7 +2,7 @@
 
 #include "Hit.h"
 #include "Oscillator.h"
-#include "Random.h"
+#include "math/XorShiftRandom.h"
 #include "StateVariableFilter.h"
 
 #include <array>
@@ -21,7 +21,7 @@ protected:
 
 private:
     double m_phase = 0.0;
-    Random m_noise;
+    XorShiftRandom m_noise;
     float m_clickState = 0.0f;
 };
 
@@ -37,7 +37,7 @@ protected:
 private:
     double m_phase1 = 0.0;
     double m_phase2 = 0.0;
-    Random m_noise;
+    XorShiftRandom m_noise;
     StateVariableFilter m_highPass;
 };
 
@@ -51,7 +51,7 @@ protected:
     bool process(float* left, float* right, int frames) override;
 
 private:
-    Random m_noise;
+    XorShiftRandom m_noise;
     StateVariableFilter m_bandLeft;
     StateVariableFilter m_bandRight;
 };
@@ -67,8 +67,8 @@ protected:
 
 private:
     std::array<Oscillator, 6> m_partials;
-    Random m_noiseLeft;
-    Random m_noiseRight;
+    XorShiftRandom m_noiseLeft;
+    XorShiftRandom m_noiseRight;
     StateVariableFilter m_highLeft;
     StateVariableFilter m_highRight;
 };

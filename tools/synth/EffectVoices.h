@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Hit.h"
-#include "Random.h"
+#include "math/XorShiftRandom.h"
 #include "StateVariableFilter.h"
 
 #include <cstdint>
@@ -19,7 +19,7 @@ protected:
 
 private:
     double m_phase = 0.0;
-    Random m_noise;
+    XorShiftRandom m_noise;
     StateVariableFilter m_rumbleLeft;
     StateVariableFilter m_rumbleRight;
     int m_countdown = 0;
@@ -37,7 +37,7 @@ protected:
 
 private:
     double m_length;
-    Random m_noise;
+    XorShiftRandom m_noise;
     StateVariableFilter m_bandLeft;
     StateVariableFilter m_bandRight;
     int m_countdown = 0;
@@ -54,7 +54,7 @@ protected:
 
 private:
     double m_phase = 0.0;
-    Random m_noise;
+    XorShiftRandom m_noise;
     StateVariableFilter m_band;
 };
 

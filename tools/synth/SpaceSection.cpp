@@ -1,6 +1,6 @@
 #include "Composition.h"
 #include "Motifs.h"
-#include "Random.h"
+#include "math/XorShiftRandom.h"
 #include "ScoreWriter.h"
 
 // Space, beats 0-192: a slow wide opening that swells into the burst at 32, lifts through the title,
@@ -41,11 +41,11 @@ const std::vector<MelodyNote> kMotif = {
 void stars(ScoreWriter& w, double from, double to, float densityFrom, float densityTo, std::uint32_t seed)
 {
     const std::vector<int> notes = pitches("A5 C6 D6 E6 F6 A6 C7");
-    Random random(seed);
+    XorShiftRandom random(seed);
     for (double beat = from; beat < to; beat += 0.5) {
         const float density = densityFrom + (densityTo - densityFrom) * static_cast<float>((beat - from) / (to - from));
-        if (random.unit() < density)
-            w.note(Bell, beat, 0.5, static_cast<float>(notes[random.next() % notes.size()]), 0.25f + 0.3f * random.unit());
+        if (random.uniform() < density)
+            w.note(Bell, beat, 0.5, static_cast<float>(notes[random.next() % notes.size()]), 0.25f + 0.3f * random.uniform());
     }
 }
 

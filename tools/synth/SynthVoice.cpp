@@ -27,7 +27,7 @@ SynthVoice::SynthVoice(const Patch& patch, float note, float velocity, double le
         m_panLeft[i] = std::cos(angle) * static_cast<float>(M_SQRT2) * norm;
         m_panRight[i] = std::sin(angle) * static_cast<float>(M_SQRT2) * norm;
         // Stacked oscillators start at scattered phases as free-running ones would; a single one at 0.
-        m_unison[i].setPhase(count == 1 ? 0.0 : m_noise.unit());
+        m_unison[i].setPhase(count == 1 ? 0.0 : m_noise.uniform());
         m_unison[i].setPulseWidth(patch.pulseWidth);
     }
     m_second.setPulseWidth(patch.pulseWidth);

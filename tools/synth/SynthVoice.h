@@ -3,7 +3,7 @@
 #include "Adsr.h"
 #include "Oscillator.h"
 #include "Patch.h"
-#include "Random.h"
+#include "math/XorShiftRandom.h"
 #include "StateVariableFilter.h"
 #include "Voice.h"
 
@@ -39,7 +39,7 @@ private:
     Oscillator m_second;
     Oscillator m_sub;
     Oscillator m_modulator;
-    Random m_noise;
+    XorShiftRandom m_noise;
     Adsr m_amp;
     Adsr m_filterEnvelope;
     StateVariableFilter m_filterLeft;

@@ -4,6 +4,7 @@
 
 #include "imagelib/Draw.h"
 #include "imagelib/ImageWriter.h"
+#include "imagelib/TextRenderer.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,12 @@ int main(int argc, char** argv)
     if (argc != 2) {
         std::fprintf(stderr, "usage: texgen DATA_DIR\n");
         return 2;
+    }
+    // Without its font every picture with lettering would come out blank, and nothing would say so.
+    const std::string font = img::defaultFontPath();
+    if (!img::TextRenderer(font).ok()) {
+        std::fprintf(stderr, "texgen: cannot open the font %s (Debian package fonts-dejavu-core)\n", font.c_str());
+        return 1;
     }
     const std::string data = argv[1];
     std::filesystem::create_directories(data + "/textures");
