@@ -1,6 +1,5 @@
 #include "parts/ChargeAndBlast.h"
 
-#include "parts/ChargeAndBlastPipeFunctor.h"
 #include "parts/ChargeAndBlastSceneShape.h"
 #include "parts/CircleVortex.h"
 #include "parts/CloudParticles.h"
@@ -8,13 +7,11 @@
 #include "parts/PartStates.h"
 #include "parts/PickIndex.h"
 #include "parts/SceneBuilding.h"
-#include "parts/TechIsland.h"
 
 #include "core/Log.h"
 #include "effects/CuboidTube.h"
 #include "effects/DrawableCubeGrid.h"
 #include "effects/DrawableParticleSystem.h"
-#include "effects/Pipe.h"
 #include "io/FramebufferLibrary.h"
 #include "math/Perlin.h"
 #include "rend/Device.h"
@@ -47,14 +44,12 @@ constexpr int kPieces = ChargeAndBlastSceneShape::PIECES;
 constexpr int kCameras = 4;
 constexpr int kRingBin = 2;
 constexpr int kTubeBin = 3;
-constexpr int kFirstAnchorPipe = 4, kLastAnchorPipe = 29; // pipes 5 to 30, counted from 1
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 constexpr float kRememberedBeats = 16.0f;
 constexpr float kReplayStep = 1.0f / 16.0f;
 constexpr float kLongestFrame = 2.0f;
 // The metaball field halves every frame: a beat of replay leaves nothing older to see.
 constexpr float kRememberedField = 1.0f;
-const Vec3 kIslands(-60.0f, 10.0f, 0.0f);
 
 RefPtr<Node> withMask(RefPtr<Node> node)
 {
@@ -171,177 +166,14 @@ RefPtr<Node> ChargeAndBlast::buildTree()
     m_mainCamera = m_camera = m_cameras.front();
 
     ResourceCheck need(kPartName);
-    if (!m_skyAndSea->build(need, root, this, m_waterProgram) || !buildIslands(need, root) ||
-        !buildPipes(need, root) || !buildMachine(need, root) || !buildEffects(need, root))
+    m_islands = new BlastIslands();
+    m_lightBalls = new PipeLightBalls();
+    std::vector<std::pair<Vec3, Vec3>> anchors;
+    if (!m_skyAndSea->build(need, root, this, m_waterProgram) ||
+        !m_islands->build(need, root, *m_skyAndSea, items, anchors) || !m_lightBalls->create(anchors) ||
+        !buildMachine(need, root) || !buildEffects(need, root))
         return nullptr;
     return root;
-}
-
-bool ChargeAndBlast::buildIslands(ResourceCheck& need, const RefPtr<Node>& root)
-{
-    RefPtr<Program> crater = need.program("chargeandblast/crater");
-    m_techProgram = need.program("chargeandblast/tech");
-    m_islandProgram = need.program("chargeandblast/island");
-    RefPtr<Mesh> craterMesh = need.mesh("crater-1.rmsh");
-    RefPtr<Mesh> island = need.mesh("island_explode-1.rmsh");
-    if (!need.ok())
-        return false;
-    for (const RefPtr<Program>& program : {crater, m_techProgram, m_islandProgram})
-        if (m_skyAndSea->atmosphereBinding(*program) < 0) {
-            Log::instance().writeFormatted("%s: program %s has no block AtmosphereModel", kPartName,
-                                           program->getName().c_str());
-            return false;
-        }
-    auto block = [this](const RefPtr<Program>& program) -> RefPtr<Node> {
-        return new UniformBlockNode(m_skyAndSea->atmosphereBinding(*program), m_skyAndSea->atmosphereBuffer());
-    };
-
-    RefPtr<Node> craterNode = new ProgramNode(crater, false);
-    if (!chain(craterNode, {block(crater), new BlendStateNode(blending(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA)),
-                            samplers(need, crater,
-                                     {{"diffuse", "crater_diff.png"},
-                                      {"specular", "crater_spec.png"},
-                                      {"bumpmap", "crater_dot3.png"},
-                                      {"depth", "shadow_depth"}}),
-                            new SimpleModel(craterMesh, true, -1)}))
-        return false;
-    append(root, craterNode);
-
-    // The three tech islands share the program node's place.
-    RefPtr<Node> techNode = new ProgramNode(m_techProgram, false);
-    techNode->setFlags(Transform::T_TRANSLATION);
-    techNode->setPosition(kIslands);
-    RefPtr<Node> techBlock = block(m_techProgram);
-    append(techNode, techBlock);
-    const std::pair<const char*, const std::vector<std::string>*> islands[] = {
-        {"tech_island-1.rmsh", &TechIsland::materialsOfIsland1()},
-        {"tech_island-2.rmsh", &TechIsland::materialsOfIsland2()},
-        {"tech_island-3.rmsh", &TechIsland::materialsOfIsland3()},
-    };
-    for (const auto& [mesh, names] : islands) {
-        RefPtr<Model> model = createTechIsland(m_techProgram, mesh, *names);
-        if (!model)
-            return false;
-        append(techBlock, model.get());
-    }
-    append(root, techNode);
-
-    RefPtr<Node> cracked = new SimpleModel(island, true, -1);
-    cracked->setFlags(Transform::T_TRANSLATION);
-    cracked->setPosition(kIslands);
-    RefPtr<Node> islandNode = new ProgramNode(m_islandProgram, false);
-    if (!chain(islandNode, {block(m_islandProgram), new RasterizerStateNode(noCulling()),
-                            samplers(need, m_islandProgram, {{"diffuse", "mud.jpg"}, {"alphamap", "asteroid-bump.jpg"}}),
-                            cracked}))
-        return false;
-    append(root, islandNode);
-
-    RefPtr<Node> joints = createJointsIK();
-    if (!joints)
-        return false;
-    append(root, joints);
-    return true;
-}
-
-RefPtr<Model> ChargeAndBlast::createTechIsland(const RefPtr<Program>& program, const std::string& meshName,
-                                              const std::vector<std::string>& names)
-{
-    ResourceCheck need(kPartName);
-    RefPtr<Mesh> mesh = need.mesh(meshName);
-    if (!need.ok())
-        return nullptr;
-    return TechIsland::create(program, mesh, meshName, names, nullptr);
-}
-
-RefPtr<Node> ChargeAndBlast::createJointsIK()
-{
-    RefPtr<LightwaveSceneLoader> file = new LightwaveSceneLoader();
-    file->m_tempo = 160.0f;
-    if (!file->load(JOINTS_FILE))
-        return nullptr;
-    ResourceCheck need(kPartName);
-    m_jointsProgram = need.program("chargeandblast/joints");
-    RefPtr<Mesh> mesh = need.mesh("joints-1.rmsh");
-    if (!need.ok())
-        return nullptr;
-    const std::string fault = ChargeAndBlastSceneShape::jointsFault(file->m_items, mesh->getIndexBinCount());
-    if (!fault.empty()) {
-        Log::instance().writeFormatted("%s: %s: %s", kPartName, JOINTS_FILE, fault.c_str());
-        return nullptr;
-    }
-    if (m_skyAndSea->atmosphereBinding(*m_jointsProgram) < 0) {
-        Log::instance().writeFormatted("%s: program chargeandblast/joints has no block AtmosphereModel", kPartName);
-        return nullptr;
-    }
-    RefPtr<Node> programNode = new ProgramNode(m_jointsProgram, false);
-    RefPtr<Node> jointSamplers =
-        samplers(need, m_jointsProgram, {{"diffuse", "circuit-diff.jpg"}, {"specular", "circuit2-spec.jpg"}});
-    if (!chain(programNode, {new UniformBlockNode(m_skyAndSea->atmosphereBinding(*m_jointsProgram),
-                                                  m_skyAndSea->atmosphereBuffer()),
-                             new Model(mesh), jointSamplers}))
-        return nullptr;
-    std::vector<RefPtr<Node>> joints;
-    for (int i = 0; i < ChargeAndBlastSceneShape::JOINTS; ++i) {
-        const LightwaveItem& item = file->m_items[size_t(i)];
-        RefPtr<Node> joint = withMask(new SubModel(mesh->getIndexBin(item.layer - 1)));
-        joint->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
-        joint->setPosition(positionAtStart(item));
-        joint->addController(new RotationController(item.channels));
-        joints.push_back(joint);
-    }
-    for (int i = 0; i < ChargeAndBlastSceneShape::JOINTS; ++i) {
-        const int parent = file->m_items[size_t(i)].parent;
-        RefPtr<Node> above = parent >= 0 ? joints[size_t(parent)] : jointSamplers;
-        NodeConnector::insertChildSibling(above, joints[size_t(i)], true);
-    }
-    return programNode;
-}
-
-bool ChargeAndBlast::buildPipes(ResourceCheck& need, const RefPtr<Node>& root)
-{
-    RefPtr<Program> program = need.program("chargeandblast/pipe");
-    if (!need.ok())
-        return false;
-    std::vector<RefPtr<PipeFunctor>> functors;
-    std::vector<Vec2> spans;
-    std::vector<std::pair<Vec3, Vec3>> anchors;
-    for (const LightwaveItem& item : m_sceneFile->m_items) {
-        if (item.name != "Pipe")
-            continue;
-        const int index = int(functors.size());
-        functors.push_back(new ChargeAndBlastPipeFunctor(item.channels, index < 4 ? 2.0f : 1.0f));
-        const float start = item.channels[0]->getStartTime(), end = item.channels[0]->getEndTime();
-        spans.push_back(Vec2(start, end));
-        if (index >= kFirstAnchorPipe && index <= kLastAnchorPipe) {
-            auto at = [&item](float t) {
-                return Vec3(item.channels[0]->evaluate(t), item.channels[1]->evaluate(t), item.channels[2]->evaluate(t));
-            };
-            anchors.emplace_back(at(start), at(end));
-        }
-    }
-    RefPtr<Pipe> pipe = new Pipe();
-    pipe->m_uRange = pipe->m_vRange = 1.0f;
-    pipe->m_a = pipe->m_b = pipe->m_m = pipe->m_n1 = pipe->m_n2 = pipe->m_n3 = 1.0f;
-    pipe->m_outlineScale = 0.05f;
-    pipe->m_subdivisions = 8;
-    pipe->m_segments = 8;
-    pipe->calculateOutlineShape();
-    RefPtr<Mesh> web = pipe->create(functors, spans);
-    if (!web) {
-        Log::instance().writeFormatted("%s: the pipes of %s make no mesh", kPartName, SCENE_FILE);
-        return false;
-    }
-    if (m_skyAndSea->atmosphereBinding(*program) < 0) {
-        Log::instance().writeFormatted("%s: program chargeandblast/pipe has no block AtmosphereModel", kPartName);
-        return false;
-    }
-    RefPtr<Node> pipeNode = new ProgramNode(program, false);
-    if (!chain(pipeNode, {new UniformBlockNode(m_skyAndSea->atmosphereBinding(*program), m_skyAndSea->atmosphereBuffer()),
-                          samplers(need, program, {{"diffuse", "black.png"}}), new SimpleModel(web, true, -1)}))
-        return false;
-    append(root, pipeNode);
-    m_lightBalls = new PipeLightBalls();
-    return m_lightBalls->create(anchors);
 }
 
 bool ChargeAndBlast::buildMachine(ResourceCheck& need, const RefPtr<Node>& root)
@@ -554,7 +386,8 @@ void ChargeAndBlast::terminate()
     m_metaballs = nullptr;
     m_shadowFbo = nullptr;
     m_cloudsProgram = m_waterProgram = m_ringProgram = m_spriteProgram = m_circlesProgram = nullptr;
-    m_cloudParticleProgram = m_techProgram = m_jointsProgram = m_metaProgram = m_islandProgram = nullptr;
+    m_cloudParticleProgram = m_metaProgram = nullptr;
+    m_islands = nullptr;
     m_sceneFile = nullptr;
 }
 
@@ -626,12 +459,9 @@ void ChargeAndBlast::setProgramUniforms(RefPtr<Device>& device, float beat)
     m_cloudParticleProgram->setUniform4f("AnimationParams", 0.25f, 0.25f, 4.0f, 4.0f);
     // Machines and islands flicker with the laser's charge.
     const float emissive = 4.0f * std::fabs(Perlin::instance().noise1(8.0f * beat)) * envelope(LASER, beat);
-    for (const RefPtr<Program>& program : {m_techProgram, m_jointsProgram, m_metaProgram, m_islandProgram}) {
-        device->setProgram(program);
-        program->setUniform1f("emissive", emissive);
-    }
-    m_islandProgram->setUniform1f("damage", envelope(DAMAGE, beat));
-    m_islandProgram->setUniform1f("damage_scale", envelope(DAMAGE_SCALE, beat));
+    m_islands->setUniforms(device, emissive, envelope(DAMAGE, beat), envelope(DAMAGE_SCALE, beat));
+    device->setProgram(m_metaProgram);
+    m_metaProgram->setUniform1f("emissive", emissive);
     device->setProgram(m_circlesProgram);
     m_circlesProgram->setUniform1f("scale", envelope(CIRCLE_SCALE, beat));
     m_circlesProgram->setUniform1f("offset", -envelope(CIRCLE_OFFSET, beat));

@@ -4,6 +4,7 @@
 
 #include "effects/ParticleSystem.h"
 #include "math/Envelope.h"
+#include "parts/BlastIslands.h"
 #include "parts/LaserBeam.h"
 #include "parts/MachineLegs.h"
 #include "parts/Metaballs.h"
@@ -11,7 +12,6 @@
 #include "parts/SkyAndSea.h"
 #include "post/BlitEngine.h"
 #include "scene/LightwaveSceneLoader.h"
-#include "scenegraph/Model.h"
 
 #include <string>
 #include <vector>
@@ -61,7 +61,6 @@ public:
     static constexpr float BLAST = 576.0f;
     static constexpr float METABALLS_END = 640.0f;
     static constexpr const char* SCENE_FILE = "data/scenes/charge_and_blast_baked_ik.lws";
-    static constexpr const char* JOINTS_FILE = "data/scenes/charge_and_blast_baked_joints.lws";
 
     ChargeAndBlast() = default;
     ~ChargeAndBlast() override;
@@ -72,11 +71,6 @@ public:
 
     void addPathParticle(int leg, const Vec3& foot, float beat);
     bool createLaser(const RefPtr<Node>& laserNode);
-    // A Model on the mesh with one sampler-set node per bin, its "diffuse" the next name.
-    RefPtr<Model> createTechIsland(const RefPtr<Program>& program, const std::string& meshName,
-                                  const std::vector<std::string>& names);
-    // The joint rig under its program node; null with a log line when its file cannot be used.
-    RefPtr<Node> createJointsIK();
 
     const RefPtr<BlitEngine>& getBlitEngine() const { return m_blitEngine; }
     const RefPtr<MachineLegs>& getLegs() const { return m_legs; }
@@ -93,8 +87,6 @@ protected:
 private:
     bool readParameters();
     RefPtr<Node> buildTree();
-    bool buildIslands(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
-    bool buildPipes(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     bool buildEffects(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
 
@@ -120,7 +112,8 @@ private:
     RefPtr<Metaballs> m_metaballs;
     RefPtr<Framebuffer> m_shadowFbo;
     RefPtr<Program> m_cloudsProgram, m_waterProgram, m_ringProgram, m_spriteProgram, m_circlesProgram;
-    RefPtr<Program> m_cloudParticleProgram, m_techProgram, m_jointsProgram, m_metaProgram, m_islandProgram;
+    RefPtr<Program> m_cloudParticleProgram, m_metaProgram;
+    RefPtr<BlastIslands> m_islands;
     // The scene file while the scene is built; released after.
     RefPtr<LightwaveSceneLoader> m_sceneFile;
     float m_lastBeat = -1.0f;
