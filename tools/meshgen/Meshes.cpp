@@ -109,8 +109,7 @@ void asteroids(MeshBuilder& b)
     for (int variant = 0; variant < 6; ++variant) {
         b.beginBin();
         V3 stretch{1.0f + 0.15f * variant, 0.8f + 0.05f * variant, 1.0f};
-        // About 3.5 units across before the belt's own scale (0.1 to 0.55) shrinks each rock.
-        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (3.5f / 1.15f)));
+        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (1.0f / 1.15f)));
     }
 }
 
