@@ -16,4 +16,8 @@ public:
     virtual void onUpdate(float beat) = 0;
     // What the part leaves in the window's back buffer is what the shell presents.
     virtual void onDraw(RefPtr<Device>& device, float beat) = 0;
+    // Reads the part's parameter file again while the show runs, after a maker changed it.
+    // False, with a log line, when the file cannot be read; a part with nothing to re-read
+    // keeps this.
+    virtual bool reload() { return true; }
 };

@@ -70,6 +70,14 @@ void Song::playFromFrame(std::int64_t frame)
     m_device->setSource(this);
 }
 
+void Song::stop()
+{
+    SoundDevice::Lock lock(*m_device);
+    m_playing = false;
+    m_blockStart = 0;
+    m_blockFrames = 0;
+}
+
 bool Song::isPlaying() const
 {
     SoundDevice::Lock lock(*m_device);

@@ -26,6 +26,8 @@ public:
     // Starts playback so that `beat` is heard first; needs the tempo set. Beats before 0 start at 0.
     void playFromBeat(float beat);
     void playFromSeconds(double seconds);
+    // Stops playback: the device plays silence and the position reads 0 until the next play.
+    void stop();
     bool isPlaying() const;
 
     using TimePoint = std::chrono::steady_clock::time_point;

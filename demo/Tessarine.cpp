@@ -4,6 +4,7 @@
 #include "SongBeatSource.h"
 #include "BeatListSource.h"
 #include "Timeline.h"
+#include "maker/MakerMode.h"
 #include "output/VideoEncoder.h"
 #include "post/MultiPassEngine.h"
 #include "parts/Awakening.h"
@@ -58,6 +59,7 @@ constexpr Scheduled kSchedule[] = {
 Tessarine::Tessarine(const CommandLine& options) : m_options(options)
 {
     setHeadless(options.headless);
+    setHandlesAllEvents(options.dev);
 }
 
 Tessarine::~Tessarine() = default;
@@ -133,6 +135,8 @@ bool Tessarine::initiateShow()
     registerParts();
     if (!Timeline::instance().initiate())
         return false;
+    if (m_options.dev && !startMakerMode())
+        return false;
 
     m_loadingScreen->fadeOut(m_device, width, height, live);
     LoadingScreen::remove();
@@ -145,6 +149,23 @@ void Tessarine::registerParts()
 {
     for (const Scheduled& part : kSchedule)
         Timeline::instance().add(part.make(), part.start, part.end);
+}
+
+bool Tessarine::startMakerMode()
+{
+    MakerMode::Settings settings;
+    settings.sourceData = m_options.devData.empty() ? MakerMode::defaultSourceData() : m_options.devData;
+    if (!settings.sourceData.ends_with('/'))
+        settings.sourceData += '/';
+    settings.runData = kDataDirectory;
+    settings.parameterCompiler = MakerMode::defaultParameterCompiler();
+    settings.endBeat = m_options.endBeat ? static_cast<float>(*m_options.endBeat) : kLastBeat;
+    std::vector<MakerMode::ScheduledPart> parts;
+    const std::vector<Timeline::Entry>& entries = Timeline::instance().entries();
+    for (size_t i = 0; i < entries.size() && i < std::size(kSchedule); ++i)
+        parts.push_back({{kSchedule[i].name, {entries[i].start, entries[i].end}}, entries[i].part});
+    m_maker = std::make_unique<MakerMode>(std::move(settings), std::move(parts), m_song.get());
+    return m_maker->initiate();
 }
 
 void Tessarine::startClock()
@@ -192,6 +213,11 @@ void Tessarine::startClock()
                 FixedStepBeatSource::firstFrameAtOrAfter(m_endBeat, m_options.fps, kBeatsPerMinute) - clock->frame());
         return;
     }
+    if (m_maker) {
+        m_clock = m_maker->clock();
+        m_maker->start(m_options.startBeat ? static_cast<float>(*m_options.startBeat) : 0.0f);
+        return;
+    }
     m_clock = new SongBeatSource(m_song.get());
     if (m_options.startBeat)
         m_song->playFromBeat(static_cast<float>(*m_options.startBeat));
@@ -219,6 +245,7 @@ void Tessarine::onTerminate()
         m_outputFailed = true;
     m_frameIndex = nullptr;
     m_encoder.reset();
+    m_maker.reset();
     Timeline::destroy();
     MultiPassEngine::releaseQuad();
     ResourceLibraries::terminate();
@@ -241,7 +268,7 @@ bool Tessarine::onFrame()
         m_device->clear(CLEAR_COLOR);
         return false;
     }
-    const float beat = m_clock->currentBeat();
+    float beat = m_clock->currentBeat();
     m_clock->update();
     m_statistics.beginFrame();
     m_device->resetDevice();
@@ -249,6 +276,8 @@ bool Tessarine::onFrame()
     m_device->setClearDepth(1.0);
     m_device->setClearStencil(0);
     m_device->clear(CLEAR_ALL);
+    if (m_maker)
+        beat = m_maker->beginFrame(beat);
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
@@ -256,6 +285,11 @@ bool Tessarine::onFrame()
     if (m_options.measure) {
         m_device->finish();
         m_statistics.finishedFrame();
+    }
+    // The maker's show holds at its end until Escape; the readout is not part of the show's figures.
+    if (m_maker) {
+        m_maker->drawReadout(m_device, m_windowWidth, m_windowHeight, beat);
+        playing = true;
     }
     if (m_stills) {
         const std::string path = m_options.frameBeat
@@ -321,10 +355,24 @@ bool Tessarine::captureFrame()
     return m_encoder->write(m_pixels.data());
 }
 
+void Tessarine::onKeyDown(int key, int)
+{
+    if (m_maker)
+        m_maker->keyDown(key);
+}
+
 void Tessarine::onKeyUp(int key, int)
 {
+    if (m_maker)
+        m_maker->keyUp(key);
     if (key == KEY_ESCAPE)
         close();
+}
+
+void Tessarine::onDeactivate()
+{
+    if (m_maker)
+        m_maker->releaseKeys();
 }
 
 void Tessarine::onResize(int width, int height)

@@ -19,6 +19,7 @@
 #include <vector>
 
 class LoadingScreen;
+class MakerMode;
 class VideoEncoder;
 
 // The show: the engine's application with the demo's dialog, start-up, frame and end.
@@ -32,7 +33,9 @@ public:
     bool onInitiate() override;
     void onTerminate() override;
     bool onFrame() override;
+    void onKeyDown(int key, int repeat) override;
     void onKeyUp(int key, int repeat) override;
+    void onDeactivate() override;
     void onResize(int width, int height) override;
 
     int windowWidth() const { return m_windowWidth; }
@@ -52,6 +55,7 @@ public:
 protected:
     bool initiateShow();
     void registerParts();
+    bool startMakerMode();
     void startClock();
     bool writeFrame(const std::string& path);
     bool startCapture(int64_t firstFrame);
@@ -73,6 +77,8 @@ protected:
     std::unique_ptr<LoadingScreen> m_loadingScreen;
     std::unique_ptr<ProgressLine> m_progress;
     std::unique_ptr<VideoEncoder> m_encoder;
+    // With --dev: the keys, readout and live reload; it owns the clock then.
+    std::unique_ptr<MakerMode> m_maker;
     std::vector<uint8_t> m_pixels;
     FrameStatistics m_statistics;
     float m_endBeat = kLastBeat;

@@ -32,6 +32,10 @@ bool WaterGrid::build(float minRadius, float maxRadius)
             const uint32_t inner = r * SEGMENTS, outer = (r + 1) * SEGMENTS;
             indices.insert(indices.end(), {inner + s, inner + next, outer + next, inner + s, outer + next, outer + s});
         }
+    points.push_back(0.0f);
+    points.push_back(0.0f);
+    for (uint32_t s = 0; s < SEGMENTS; ++s)
+        indices.insert(indices.end(), {uint32_t(CENTRE), (s + 1) % SEGMENTS, s});
     return true;
 }
 

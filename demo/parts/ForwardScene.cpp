@@ -86,3 +86,31 @@ void ForwardScene::renderScene(RefPtr<Device>& device, float, int width, int hei
 
     m_scene->draw(camera->getViewMatrix(), m_stateSet, mask);
 }
+
+void ForwardScene::renderShadowPass(RefPtr<Device>& device, float beat, const RefPtr<Framebuffer>& target,
+                                    const RefPtr<Node>& shadowCamera)
+{
+    ASSERT(target != 0);
+    ASSERT(shadowCamera != 0 && shadowCamera->getType() == Node::NT_CAMERA);
+    device->setFramebuffer(target);
+    device->clearDepthStencilBuffer(1.0f);
+    const RefPtr<Node> mainCamera = m_camera;
+    m_camera = shadowCamera;
+    Camera* camera = static_cast<Camera*>(m_camera.get());
+    camera->setFieldOfView(45.0f);
+    camera->setNear(1.0f);
+    camera->setFar(256.0f);
+    m_stateSet->setUseAlternatePrograms(true);
+    device->setPolygonOffset(true, 2.0f, 4.0f);
+    renderScene(device, beat, target->getWidth(), target->getHeight(), 1);
+    device->setPolygonOffset(false, 0.0f, 0.0f);
+    m_stateSet->setUseAlternatePrograms(false);
+    m_camera = mainCamera;
+}
+
+Mat4 ForwardScene::shadowTextureMatrix(const Camera& camera)
+{
+    Mat4 bias = Mat4::scaling(Vec3(0.5f, 0.5f, 0.5f));
+    bias.at(0, 3) = bias.at(1, 3) = bias.at(2, 3) = 0.5f;
+    return bias * camera.getProjectionMatrix() * camera.getViewMatrix();
+}

@@ -25,6 +25,16 @@ public:
     // Projection from the camera at this size, the scene pass's base states, the draw.
     virtual void renderScene(RefPtr<Device>& device, float beat, int width, int height, uint32_t mask);
 
+    // The depth of the nodes with mask bit 0 as `shadowCamera` sees them (45 degrees, 1 to 256)
+    // into `target`, drawn with the alternate programs and pushed back by a polygon offset so
+    // surfaces do not shadow themselves. The part's camera is back after; the shadow camera
+    // keeps this pass's projection for shadowTextureMatrix.
+    void renderShadowPass(RefPtr<Device>& device, float beat, const RefPtr<Framebuffer>& target,
+                          const RefPtr<Node>& shadowCamera);
+    // The camera's last projection and its view, with clip space mapped to [0, 1]: world
+    // positions to shadow-map coordinates and depth.
+    static Mat4 shadowTextureMatrix(const Camera& camera);
+
     const RefPtr<Scene>& getScene() const { return m_scene; }
     const RefPtr<Framebuffer>& getFramebuffer() const { return m_fbo; }
     const RefPtr<Node>& getCamera() const { return m_camera; }

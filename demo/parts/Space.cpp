@@ -156,6 +156,12 @@ RefPtr<Scene> Space::createScene()
     return scene;
 }
 
+bool Space::reload()
+{
+    // The records land in objects the scene built: nothing to read into before that.
+    return m_blitEngine && m_atmosphere && readParameters();
+}
+
 bool Space::readParameters()
 {
     ParameterFile file;

@@ -24,6 +24,7 @@ public:
 
     void terminate() override;
     void onDraw(RefPtr<Device>& device, float beat) override;
+    bool reload() override;
 
     // The camera an envelope value selects: its whole part when that names a camera; a value
     // past the last camera, below zero or not a number selects the last one (0 without cameras).

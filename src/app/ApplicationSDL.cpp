@@ -150,11 +150,13 @@ bool ApplicationSDL::processMessages()
         return false;
     }
     SDL_Event event;
-    if (!SDL_PollEvent(&event))
-        return true;
-    if (event.type == SDL_QUIT)
-        return false;
-    handleEvent(event);
+    do {
+        if (!SDL_PollEvent(&event))
+            return true;
+        if (event.type == SDL_QUIT)
+            return false;
+        handleEvent(event);
+    } while (m_handlesAllEvents);
     return true;
 }
 

@@ -26,6 +26,9 @@ public:
     // No display: SDL's offscreen video driver over EGL, no message boxes (errors go
     // to standard error). Must be chosen before run().
     void setHeadless(bool headless) { m_headless = headless; }
+    // Every waiting event is handled before the next frame instead of one per frame, so
+    // keys keep up with a slow picture (maker mode).
+    void setHandlesAllEvents(bool all) { m_handlesAllEvents = all; }
     bool headless() const { return m_headless; }
 
     // Asks the loop to end from outside the event queue (signal handlers): the same
@@ -52,6 +55,7 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_glContext = nullptr;
     bool m_headless = false;
+    bool m_handlesAllEvents = false;
     bool m_cancelled = false;
     bool m_videoStarted = false;
     std::vector<uint8_t> m_keyState;

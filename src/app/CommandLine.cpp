@@ -115,6 +115,10 @@ const char* CommandLine::usage()
            "                         render the frames at several beats to DIR/<beat>.png and exit;\n"
            "                         LIST is beats and ranges FROM:TO:STEP (TO excluded): 8,100,0:192:16\n"
            "  --capture F [--fps N]  render every frame offline and encode a video with the music to F\n"
+           "  --dev                  maker mode: keys pause, jump and loop, a readout shows where the\n"
+           "                         show is, shaders and part parameters reload when saved\n"
+           "  --dev-data DIR         the data tree whose shaders/ and params/ maker mode watches\n"
+           "                         (default: the repository's data/ folder of this build)\n"
            "  --measure              wait for every frame to be rendered and write its times to log.txt\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
@@ -187,6 +191,11 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (arg == "--output") {
             if (!needValue(i, output))
                 return false;
+        } else if (arg == "--dev") {
+            dev = true;
+        } else if (arg == "--dev-data") {
+            if (!needValue(i, devData))
+                return false;
         } else if (arg == "--capture") {
             if (!needValue(i, capture))
                 return false;
@@ -222,6 +231,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         error = "--capture does not go with --frame or --frames";
         return false;
     }
+    if (dev && (rendersStills() || !capture.empty())) {
+        error = "--dev plays live: it does not go with --frame, --frames or --capture";
+        return false;
+    }
+    if (!devData.empty() && !dev) {
+        error = "--dev-data goes with --dev";
+        return false;
+    }
     if (startBeat && endBeat && *endBeat <= *startBeat) {
         error = "--end-beat must be after --start-beat";
         return false;
@@ -241,6 +258,8 @@ void CommandLine::applyTo(ApplicationSettings& settings) const
     }
     if (samples)
         settings.samples = *samples;
+    if (dev && !fullscreen)
+        settings.fullscreen = false;
     // Nothing to see full screen without a display, and rendering to files wants the exact size.
     if (headless || rendersStills() || !capture.empty())
         settings.fullscreen = false;

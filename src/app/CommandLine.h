@@ -29,6 +29,11 @@ struct CommandLine
     std::string output;
     std::string capture;
     int fps = 30;
+    // Maker mode: keys that pause, jump and loop, an on-screen readout, live reload of the
+    // sources in devData (a data tree with shaders/ and params/; empty: the program's choice).
+    // No dialog, and a window unless --fullscreen is given: a maker restarts it often.
+    bool dev = false;
+    std::string devData;
     // Wait for the GPU after every frame and log what the frames took (for benchmarks).
     bool measure = false;
 
@@ -36,7 +41,7 @@ struct CommandLine
     bool parse(const std::vector<std::string>& args, std::string& error);
     // Settings given on the command line, laid over the ones the dialog or defaults chose.
     void applyTo(ApplicationSettings& settings) const;
-    bool skipsDialog() const { return noDialog || headless || rendersStills() || !capture.empty(); }
+    bool skipsDialog() const { return noDialog || headless || dev || rendersStills() || !capture.empty(); }
     // Single frame or list of frames: pictures instead of a show.
     bool rendersStills() const { return frameBeat.has_value() || !frameBeats.empty(); }
 

@@ -40,6 +40,13 @@ public:
         return it == m_objects.end() ? m_null : it->second;
     }
     void remove(const std::string& name) { m_objects.erase(name); }
+    // Calls visit(name, object) for every entry, in no particular order.
+    template <class Visit>
+    void forEach(Visit&& visit) const
+    {
+        for (const auto& [name, object] : m_objects)
+            visit(name, object);
+    }
     std::size_t size() const { return m_objects.size(); }
 
 protected:

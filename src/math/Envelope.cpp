@@ -88,6 +88,12 @@ bool Envelope::addKey(const EnvelopeKey& key)
     return true;
 }
 
+void Envelope::setKeyValue(int index, float value)
+{
+    ASSERT(index >= 0 && index < int(m_keys.size()));
+    m_keys[size_t(index)].m_value = value;
+}
+
 void Envelope::setPreBehavior(int32_t behavior)
 {
     ASSERT(isValidBehavior(behavior));

@@ -34,6 +34,8 @@ public:
 
     int getKeyCount() const { return int(m_keys.size()); }
     const EnvelopeKey& getKey(int index) const { return m_keys[size_t(index)]; }
+    // For curves rebuilt every frame through moving points: the key keeps its time and shape.
+    void setKeyValue(int index, float value);
     int32_t getTag() const { return m_tag; }
     void setTag(int32_t tag) { m_tag = tag; }
     int32_t getPreBehavior() const { return m_preBehavior; }

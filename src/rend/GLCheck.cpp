@@ -84,28 +84,30 @@ void CheckFramebufferStatus(GLenum status, int line, const char* file)
                               suffixFor(kFramebufferErrors, status, " : UNKNOWN FRAMEBUFFER ERROR"));
 }
 
-void CheckShaderError(GLuint shader, int line, const char* name, const char* file)
+std::string CheckShaderError(GLuint shader, int line, const char* name, const char* file)
 {
     GLint length = 0;
     glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     CHECK_GL_ERROR();
     if (length < 2)
-        return;
+        return {};
     std::vector<char> text(length + 1, '\0');
     glGetShaderInfoLog(shader, length, nullptr, text.data());
     CHECK_GL_ERROR();
     reportInfoLog(FormatErrorLocation(line, file, "Shader::compile"), name, text);
+    return text.data();
 }
 
-void CheckObjectError(GLuint program, int line, const char* name, const char* file)
+std::string CheckObjectError(GLuint program, int line, const char* name, const char* file)
 {
     GLint length = 0;
     glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
     CHECK_GL_ERROR();
     if (length < 2)
-        return;
+        return {};
     std::vector<char> text(length + 1, '\0');
     glGetProgramInfoLog(program, length, nullptr, text.data());
     CHECK_GL_ERROR();
     reportInfoLog(FormatErrorLocation(line, file, "Program::compile"), name, text);
+    return text.data();
 }

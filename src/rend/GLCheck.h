@@ -11,8 +11,9 @@ std::string FormatErrorLocation(int line, const char* file, const char* function
 void CheckGLError(const char* function, int line, const char* file);
 // The location is that of the caller (the status query inside Framebuffer::create).
 void CheckFramebufferStatus(GLenum status, int line = __builtin_LINE(), const char* file = __builtin_FILE());
-void CheckShaderError(GLuint shader, int line, const char* name, const char* file = __builtin_FILE());
-void CheckObjectError(GLuint program, int line, const char* name, const char* file = __builtin_FILE());
+// Both return the information log they reported ("" when there was none).
+std::string CheckShaderError(GLuint shader, int line, const char* name, const char* file = __builtin_FILE());
+std::string CheckObjectError(GLuint program, int line, const char* name, const char* file = __builtin_FILE());
 
 // Drops every pending GL error unreported, for steps known to leave harmless ones behind.
 void discardGLErrors();

@@ -81,6 +81,28 @@ GLuint activeCount(GLuint program, GLenum countQuery, GLenum maxLengthQuery, std
     return static_cast<GLuint>(count);
 }
 
+// The texture unit or binding point `name` had in the version being replaced, or else the
+// lowest one that neither version uses. On a first link that is the next in order.
+template <class Table, class SlotOf>
+GLint keptOrFreeSlot(const std::string& name, const Table& current, const Table* previous, SlotOf slotOf)
+{
+    if (previous) {
+        auto kept = previous->find(name);
+        if (kept != previous->end())
+            return slotOf(kept->second);
+    }
+    auto taken = [&](const Table& table, GLint slot) {
+        for (const auto& [other, record] : table)
+            if (slotOf(record) == slot)
+                return true;
+        return false;
+    };
+    GLint slot = 0;
+    while (taken(current, slot) || (previous && taken(*previous, slot)))
+        ++slot;
+    return slot;
+}
+
 } // namespace
 
 Program::~Program()
@@ -100,9 +122,52 @@ Program::~Program()
 bool Program::compile(int varyingCount, const char* const* varyings, int bufferMode)
 {
     ASSERT(0 == m_ID);
+    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE);
+    m_varyings.clear();
+    if (varyingCount > 0 && varyings)
+        m_varyings.assign(varyings, varyings + varyingCount);
+    m_feedbackMode = bufferMode;
+    std::string message;
+    return build(nullptr, message);
+}
+
+bool Program::relink(const RefPtr<Shader>& vertex, const RefPtr<Shader>& fragment, const RefPtr<Shader>& geometry,
+                     std::string& message)
+{
+    ASSERT(0 != m_ID);
+    RefPtr<Program> next = new Program();
+    next->m_name = m_name;
+    next->m_varyings = m_varyings;
+    next->m_feedbackMode = m_feedbackMode;
+    next->m_vertexShader = vertex;
+    next->m_fragmentShader = fragment;
+    next->m_geometryShader = geometry;
+    if (!next->build(this, message))
+        return false;
+    next->copyUniformValues(*this);
+    // The new version takes this object's place; the old GL program goes with `next`.
+    swapWith(*next);
+    return true;
+}
+
+void Program::swapWith(Program& other)
+{
+    std::swap(m_vertexShader, other.m_vertexShader);
+    std::swap(m_fragmentShader, other.m_fragmentShader);
+    std::swap(m_geometryShader, other.m_geometryShader);
+    std::swap(m_samplers, other.m_samplers);
+    std::swap(m_uniforms, other.m_uniforms);
+    std::swap(m_attributes, other.m_attributes);
+    std::swap(m_uniformBlocks, other.m_uniformBlocks);
+    std::swap(m_ID, other.m_ID);
+    std::swap(m_matrixMask, other.m_matrixMask);
+}
+
+bool Program::build(const Program* previous, std::string& message)
+{
     if (!m_vertexShader) {
-        Log::instance().writeLine(FormatErrorLocation(__LINE__, __FILE__, "Program::compile") + " : " + m_name +
-                                  " has no vertex shader");
+        message = m_name + " has no vertex shader";
+        Log::instance().writeLine(FormatErrorLocation(__LINE__, __FILE__, "Program::compile") + " : " + message);
         return false;
     }
     m_ID = glCreateProgram();
@@ -112,11 +177,15 @@ bool Program::compile(int varyingCount, const char* const* varyings, int bufferM
     // A stage that fails to compile leaves the program created but unlinked; the
     // destructor deletes it.
     for (const RefPtr<Shader>* stage : {&m_vertexShader, &m_fragmentShader, &m_geometryShader})
-        if (*stage && !attachStage(*stage))
+        if (*stage && !attachStage(*stage, message))
             return false;
 
-    if (varyingCount > 0 && varyings)
-        transformFeedbackVaryings(varyingCount, varyings, bufferMode);
+    if (!m_varyings.empty()) {
+        std::vector<const char*> names;
+        for (const std::string& name : m_varyings)
+            names.push_back(name.c_str());
+        transformFeedbackVaryings(static_cast<int>(names.size()), names.data(), m_feedbackMode);
+    }
 
     glLinkProgram(m_ID);
     CHECK_GL_ERROR();
@@ -124,29 +193,35 @@ bool Program::compile(int varyingCount, const char* const* varyings, int bufferM
     glGetProgramiv(m_ID, GL_LINK_STATUS, &status);
     CHECK_GL_ERROR();
     if (status != GL_TRUE) {
-        CheckObjectError(m_ID, __LINE__, m_name.c_str());
+        message = CheckObjectError(m_ID, __LINE__, m_name.c_str());
+        if (message.empty())
+            message = m_name + " does not link";
         destroy();
         return false;
     }
 
-    populateMaps();
+    populateMaps(previous);
 
     glValidateProgram(m_ID);
     CHECK_GL_ERROR();
     glGetProgramiv(m_ID, GL_VALIDATE_STATUS, &status);
     CHECK_GL_ERROR();
-    CheckObjectError(m_ID, __LINE__, m_name.c_str());
+    message = CheckObjectError(m_ID, __LINE__, m_name.c_str());
     if (status != GL_TRUE) {
+        if (message.empty())
+            message = m_name + " does not validate";
         destroy();
         return false;
     }
     return true;
 }
 
-bool Program::attachStage(const RefPtr<Shader>& shader)
+bool Program::attachStage(const RefPtr<Shader>& shader, std::string& message)
 {
-    if (shader->getID() == 0 && !shader->compile())
+    if (shader->getID() == 0 && !shader->compile()) {
+        message = shader->getName() + ": " + shader->getInfoLog();
         return false;
+    }
     glAttachShader(m_ID, shader->getID());
     CHECK_GL_ERROR();
     return true;
@@ -162,6 +237,11 @@ void Program::transformFeedbackVaryings(int count, const char* const* varyings, 
 
 void Program::populateMaps()
 {
+    populateMaps(nullptr);
+}
+
+void Program::populateMaps(const Program* previous)
+{
     ASSERT(0 != m_ID);
     GLboolean isProgram = glIsProgram(m_ID);
     CHECK_GL_ERROR();
@@ -172,16 +252,16 @@ void Program::populateMaps()
     CHECK_GL_ERROR();
 
     std::vector<GLchar> nameBuffer;
-    reflectUniforms(nameBuffer);
+    reflectUniforms(nameBuffer, previous);
     reflectAttributes(nameBuffer);
-    reflectUniformBlocks(nameBuffer);
+    reflectUniformBlocks(nameBuffer, previous);
 
     glUseProgram(s_bound);
     CHECK_GL_ERROR();
     buildMatrixMask();
 }
 
-void Program::reflectUniforms(std::vector<GLchar>& nameBuffer)
+void Program::reflectUniforms(std::vector<GLchar>& nameBuffer, const Program* previous)
 {
     const GLuint count = activeCount(m_ID, GL_ACTIVE_UNIFORMS, GL_ACTIVE_UNIFORM_MAX_LENGTH, nameBuffer);
     for (GLuint i = 0; i < count; ++i) {
@@ -195,13 +275,15 @@ void Program::reflectUniforms(std::vector<GLchar>& nameBuffer)
         if (isSamplerType(type)) {
             GLint location = glGetUniformLocation(m_ID, name.c_str());
             CHECK_GL_ERROR();
-            // Units follow GL's enumeration order and are fixed here, once.
-            GLint unit = static_cast<GLint>(m_samplers.size());
+            // Units follow GL's enumeration order and are fixed here, once per link.
+            const GLint unit = keptOrFreeSlot(name, m_samplers, previous ? &previous->m_samplers : nullptr,
+                                              [](const SamplerRecord& r) { return r.unit; });
             glUniform1i(location, unit);
             CHECK_GL_ERROR();
             m_samplers.try_emplace(name, SamplerRecord{unit, type});
         } else if (isRecordedUniformType(type)) {
             UniformRecord record;
+            record.type = type;
             record.location = glGetUniformLocation(m_ID, name.c_str());
             CHECK_GL_ERROR();
             mapType(type, record.baseType, record.components);
@@ -238,9 +320,10 @@ void Program::reflectAttributes(std::vector<GLchar>& nameBuffer)
     }
 }
 
-void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer)
+void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer, const Program* previous)
 {
     const GLuint count = activeCount(m_ID, GL_ACTIVE_UNIFORM_BLOCKS, GL_ACTIVE_UNIFORM_BLOCK_MAX_NAME_LENGTH, nameBuffer);
+    std::vector<GLint> bindingOfIndex(count, -1);
     for (GLuint i = 0; i < count; ++i) {
         GLsizei length = 0;
         glGetActiveUniformBlockName(m_ID, i, static_cast<GLsizei>(nameBuffer.size()), &length, nameBuffer.data());
@@ -251,11 +334,50 @@ void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer)
         CHECK_GL_ERROR();
         GLuint index = glGetUniformBlockIndex(m_ID, name.c_str());
         CHECK_GL_ERROR();
-        // Binding point = block index, so a buffer is bound by the index the program reports.
-        glUniformBlockBinding(m_ID, index, index);
+        // Binding point = block index on the first link, so a buffer is bound by the index
+        // the program reports; a relink keeps the points the blocks had.
+        const GLint binding = keptOrFreeSlot(name, m_uniformBlocks, previous ? &previous->m_uniformBlocks : nullptr,
+                                             [](const UniformBlockRecord& r) { return r.index; });
+        glUniformBlockBinding(m_ID, index, static_cast<GLuint>(binding));
         CHECK_GL_ERROR();
-        m_uniformBlocks.try_emplace(name, UniformBlockRecord{static_cast<GLint>(index), dataSize});
+        if (index < count)
+            bindingOfIndex[index] = binding;
+        m_uniformBlocks.try_emplace(name, UniformBlockRecord{binding, dataSize});
     }
+    // Members name their block by its record, as the buffers are bound.
+    for (auto& [name, record] : m_uniforms)
+        if (record.blockIndex >= 0 && static_cast<GLuint>(record.blockIndex) < count)
+            record.blockIndex = bindingOfIndex[static_cast<size_t>(record.blockIndex)];
+}
+
+void Program::copyUniformValues(const Program& from)
+{
+    ASSERT(0 != m_ID && 0 != from.m_ID);
+    glUseProgram(m_ID);
+    CHECK_GL_ERROR();
+    GLfloat values[16];
+    for (const auto& [name, record] : m_uniforms) {
+        auto old = from.m_uniforms.find(name);
+        if (record.blockIndex != -1 || record.location < 0 || old == from.m_uniforms.end() ||
+            old->second.blockIndex != -1 || old->second.location < 0 || old->second.type != record.type)
+            continue;
+        glGetUniformfv(from.m_ID, old->second.location, values);
+        CHECK_GL_ERROR();
+        switch (record.type) {
+        case GL_FLOAT: glUniform1fv(record.location, 1, values); break;
+        case GL_FLOAT_VEC2: glUniform2fv(record.location, 1, values); break;
+        case GL_FLOAT_VEC3: glUniform3fv(record.location, 1, values); break;
+        case GL_FLOAT_VEC4: glUniform4fv(record.location, 1, values); break;
+        // Read back column by column, as GL stores them: no transpose.
+        case GL_FLOAT_MAT2: glUniformMatrix2fv(record.location, 1, GL_FALSE, values); break;
+        case GL_FLOAT_MAT3: glUniformMatrix3fv(record.location, 1, GL_FALSE, values); break;
+        case GL_FLOAT_MAT4: glUniformMatrix4fv(record.location, 1, GL_FALSE, values); break;
+        default: break;
+        }
+        CHECK_GL_ERROR();
+    }
+    glUseProgram(s_bound);
+    CHECK_GL_ERROR();
 }
 
 void Program::buildMatrixMask()

@@ -38,6 +38,15 @@ public:
     // Compiles missing stages, links, reflects and validates. Compiled once: a second
     // call stops the program. Leaves no program bound.
     bool compile(int varyingCount = 0, const char* const* varyings = nullptr, int bufferMode = FEEDBACK_INTERLEAVED);
+    // Builds a compiled program again from new stages (a null stage is left out), in place:
+    // whoever holds it keeps drawing with it. Its name and feedback varyings stay, samplers
+    // and uniform blocks keep the texture units and binding points they had by name (so
+    // sampler sets and block bindings made for it stay right), and plain uniforms both
+    // versions declare keep their values. When a stage does not compile or the program
+    // does not link, the running program is left untouched and `message` holds the
+    // compiler's or linker's report. Call it while the device holds no program.
+    bool relink(const RefPtr<Shader>& vertex, const RefPtr<Shader>& fragment, const RefPtr<Shader>& geometry,
+                std::string& message);
     void transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode);
     void populateMaps();
     void destroy();
@@ -91,11 +100,18 @@ private:
 
     // The location of a settable plain uniform, or -1.
     GLint settableLocation(std::string_view name) const;
-    bool attachStage(const RefPtr<Shader>& shader);
-    void reflectUniforms(std::vector<GLchar>& nameBuffer);
+    // Compile, link, reflect, validate; `previous` is the version being replaced, whose
+    // units and binding points are kept.
+    bool build(const Program* previous, std::string& message);
+    bool attachStage(const RefPtr<Shader>& shader, std::string& message);
+    void populateMaps(const Program* previous);
+    void reflectUniforms(std::vector<GLchar>& nameBuffer, const Program* previous);
     void reflectAttributes(std::vector<GLchar>& nameBuffer);
-    void reflectUniformBlocks(std::vector<GLchar>& nameBuffer);
+    void reflectUniformBlocks(std::vector<GLchar>& nameBuffer, const Program* previous);
     void buildMatrixMask();
+    // Needs this program bound.
+    void copyUniformValues(const Program& from);
+    void swapWith(Program& other);
 
     RefPtr<Shader> m_vertexShader;
     RefPtr<Shader> m_fragmentShader;
@@ -105,6 +121,8 @@ private:
     AttributeTable m_attributes;
     UniformBlockTable m_uniformBlocks;
     std::string m_name;
+    std::vector<std::string> m_varyings;
+    int m_feedbackMode = FEEDBACK_INTERLEAVED;
     GLuint m_ID = 0;
     uint32_t m_matrixMask = 0;
 };

@@ -15,13 +15,16 @@ struct SamplerRecord
     GLenum type = 0;
 };
 
-// For a member of a uniform block, location holds its byte offset inside the block.
+// For a member of a uniform block, location holds its byte offset inside the block and
+// blockIndex the block's record index.
 struct UniformRecord
 {
     GLint location = -1;
     GLenum baseType = 0;
     GLint components = 0;
     GLint blockIndex = -1;
+    // The GLSL type (GL_FLOAT_MAT2 and GL_FLOAT_VEC4 share base type and count).
+    GLenum type = 0;
 };
 
 struct AttributeRecord
@@ -31,7 +34,8 @@ struct AttributeRecord
     GLint components = 0;
 };
 
-// The block index is also the block's binding point.
+// The block's binding point, which is also its block index when the program is first
+// linked; a relinked program keeps the binding points it had.
 struct UniformBlockRecord
 {
     GLint index = -1;

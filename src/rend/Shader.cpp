@@ -48,7 +48,7 @@ bool Shader::compile()
     GLint status = GL_FALSE;
     glGetShaderiv(m_ID, GL_COMPILE_STATUS, &status);
     CHECK_GL_ERROR();
-    CheckShaderError(m_ID, __LINE__, m_name.c_str());
+    m_infoLog = CheckShaderError(m_ID, __LINE__, m_name.c_str());
     if (status != GL_TRUE) {
         glDeleteShader(m_ID);
         CHECK_GL_ERROR();

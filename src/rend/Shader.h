@@ -33,9 +33,12 @@ public:
     // Compiles the source; the information log is reported on success (warnings) and failure.
     // A shader that is already compiled is left as it is.
     bool compile();
+    // What the compiler said the last time this shader was compiled ("" when nothing).
+    const std::string& getInfoLog() const { return m_infoLog; }
 
 private:
     std::string m_name;
+    std::string m_infoLog;
     std::string m_source;
     int m_stage;
     GLuint m_ID = 0;

@@ -127,6 +127,35 @@ TEST(Application, EscapeActsOnReleaseOnly)
     EXPECT_LT(released.frames, 50); // ended by the release, long before the safety stop
 }
 
+TEST(Application, EventsArePassedOnOnePerFrameOrAllBeforeTheNextFrame)
+{
+    const std::vector<SDL_Event> keys = {keyEvent(SDL_KEYDOWN, SDLK_a), keyEvent(SDL_KEYUP, SDLK_a),
+                                         keyEvent(SDL_KEYDOWN, SDLK_b)};
+    struct Case
+    {
+        bool all;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {false, {"frame 1", "present 1", "keydown 97", "frame 2", "present 2", "keyup 97", "frame 3", "present 3",
+                 "keydown 98", "frame 4", "present 4"}},
+        {true, {"frame 1", "present 1", "keydown 97", "keyup 97", "keydown 98", "frame 2", "present 2", "frame 3",
+                "present 3", "frame 4", "present 4"}},
+    };
+    for (const Case& c : cases) {
+        RecordingApplication app;
+        LogCapture log;
+        app.setHandlesAllEvents(c.all);
+        app.eventsAtFrame1 = keys;
+        app.closeAtFrame = 4;
+        app.run();
+        const auto first = std::find(app.calls.begin(), app.calls.end(), "frame 1");
+        const auto last = std::find(app.calls.begin(), app.calls.end(), "present 4");
+        ASSERT_NE(last, app.calls.end());
+        EXPECT_EQ(std::vector<std::string>(first, last + 1), c.expected) << (c.all ? "all events" : "one a frame");
+    }
+}
+
 TEST(Application, CloseBoxEndsTheLoopAndTerminates)
 {
     RecordingApplication app;

@@ -23,6 +23,28 @@ TEST(CommandLine, GoodOptionsLayOverTheSettings)
     EXPECT_DOUBLE_EQ(*cl.startBeat, 718.0);
 }
 
+TEST(CommandLine, MakerModeNamesTheSourcesItWatches)
+{
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(cl.parse({"--dev", "--dev-data", "/src/data", "--start-beat", "96"}, error)) << error;
+    EXPECT_TRUE(cl.dev);
+    EXPECT_EQ(cl.devData, "/src/data");
+    EXPECT_TRUE(cl.skipsDialog());
+    ApplicationSettings s;
+    s.fullscreen = true;
+    cl.applyTo(s);
+    EXPECT_FALSE(s.fullscreen) << "a maker restarts the show often: a window, unless asked";
+    CommandLine full;
+    ASSERT_TRUE(full.parse({"--dev", "--fullscreen"}, error));
+    full.applyTo(s);
+    EXPECT_TRUE(s.fullscreen);
+    CommandLine plain;
+    ASSERT_TRUE(plain.parse({}, error));
+    EXPECT_FALSE(plain.dev);
+    EXPECT_FALSE(plain.skipsDialog());
+}
+
 TEST(CommandLine, HeadlessSkipsTheDialogAndNeverGoesFullScreen)
 {
     CommandLine cl;
@@ -66,6 +88,10 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage)
         {{"--frames", "0:720:0.001", "--output", "d"}, "--frames: more than 100000 frames"},
         {{"--frames", "8", "--frame", "8", "--output", "d"}, "--frame and --frames do not go together"},
         {{"--frames", "8", "--output", "d", "--capture", "v.mp4"}, "--capture does not go with"},
+        {{"--dev", "--frame", "8", "--output", "f.png"}, "--dev plays live"},
+        {{"--dev", "--capture", "v.mp4"}, "--dev plays live"},
+        {{"--dev-data", "src/data"}, "--dev-data goes with --dev"},
+        {{"--dev", "--dev-data"}, "--dev-data needs a value"},
     };
     for (const Case& c : cases) {
         CommandLine cl;

@@ -2,6 +2,7 @@
 #include "math/Perlin.h"
 #include "rend/ExpectAssertion.h"
 #include "scene/CameraController.h"
+#include "scene/FollowNodeController.h"
 #include "scene/HandHeldCameraController.h"
 #include "scene/LightwaveItem.h"
 #include "scene/PositionController.h"
@@ -12,6 +13,7 @@
 #include "scene/StartStopController.h"
 #include "scenegraph/Camera.h"
 #include "scenegraph/Group.h"
+#include "scenegraph/NodeConnector.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,35 @@ TEST_F(ControllerTest, StartStopShowsTheNodeOnlyInsideItsWindow)
             EXPECT_EQ(node.isEnabled(), c.enabled) << "[" << c.start << ", " << c.stop << "] at " << c.beat;
         }
     }
+}
+
+TEST_F(ControllerTest, FollowerTakesTheFollowedPositionFieldOfThisUpdate)
+{
+    // The followed node hangs under a moved parent and turns: the follower copies only its own
+    // position field, as written earlier in the same update.
+    RefPtr<Node> parent = new Group();
+    parent->setFlags(Transform::T_TRANSLATION);
+    parent->setPosition(Vec3(100.f, 0.f, 0.f));
+    RefPtr<Node> body = new Group();
+    body->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+    body->addController(new PositionRotationController(m_item.channels));
+    NodeConnector::insertChildSibling(parent, body, true);
+    RefPtr<Node> follower = new Group();
+    follower->setFlags(Transform::T_TRANSLATION);
+    follower->setRotation(kOldRotation);
+    follower->addController(new FollowNodeController(body));
+    for (float beat : {0.f, 5.f}) {
+        parent->update(beat);
+        body->update(beat);
+        follower->update(beat);
+        const Vec3 expected = itemPosition(1.f + beat / 10.f);
+        EXPECT_EQ(follower->getTransform().position, expected) << "at beat " << beat;
+        EXPECT_EQ(follower->getWorldPosition(), expected) << "at beat " << beat;
+        EXPECT_EQ(body->getWorldPosition(), expected + Vec3(100.f, 0.f, 0.f));
+        EXPECT_EQ(follower->getTransform().rotation, kOldRotation);
+    }
+    NodeConnector::releaseTree(parent);
+    EXPECT_ASSERTION(FollowNodeController(nullptr), "m_followed != 0");
 }
 
 TEST_F(ControllerTest, KeepsOnlyTheChannelsItReads)

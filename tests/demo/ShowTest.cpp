@@ -1,6 +1,4 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "parts/Awakening.h"
-
 #include "io/PNGDecoder.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
@@ -71,6 +69,22 @@ TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
         {"models/head-1.rmsh", readTextFile(builtDataPath() + "/models/head-1.rmsh").substr(0, 3000), false,
          {"Mesh file is truncated", "Unable to load mesh: data/models/head-1.rmsh"}},
         {"Tessarine WIP8.mp3", "", true, {"data/Tessarine WIP8.mp3"}},
+        // A walking machine whose third leg's foot hangs under the fourth leg's foot.
+        {"scenes/transformation_baked_ik.lws", [] {
+             std::string text = readTextFile(builtDataPath() + "/scenes/transformation_baked_ik.lws");
+             const size_t at = text.find("ParentItem 1000000B");
+             return at == std::string::npos ? text : text.replace(at, 19, "ParentItem 10000010");
+         }(), false,
+         {"Awakening: data/scenes/transformation_baked_ik.lws: leg 1 (from piece 13) is a chain of 5 pieces"}},
+        {"textures/greetings.png", readTextFile(builtDataPath() + "/textures/circle2.png"), false,
+         {"Greetings: data/textures/greetings.png is "}},
+        // A blast scene whose metaballs have no path to follow.
+        {"scenes/charge_and_blast_baked_ik.lws", [] {
+             std::string text = readTextFile(builtDataPath() + "/scenes/charge_and_blast_baked_ik.lws");
+             const size_t at = text.find("AddNullObject Blobs");
+             return at == std::string::npos ? text : text.replace(at, 19, "AddNullObject Globs");
+         }(), false,
+         {"ChargeAndBlast: data/scenes/charge_and_blast_baked_ik.lws: no \"Blobs\" item"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -93,12 +107,6 @@ TEST(Show, BrokenDataTreeStopsTheStartUpWithItsReason)
 
 TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
 {
-    auto rgb = [](const PlainPart& part) {
-        std::vector<int> c;
-        for (int i = 0; i < 3; ++i)
-            c.push_back(static_cast<int>(std::lround(part.color()[i] * 255.0f)));
-        return c;
-    };
     const std::vector<int> black = {0, 0, 0};
     const std::vector<int> picture = {}; // a scene, not one colour: a drawn part
     struct Case
@@ -113,7 +121,10 @@ TEST(Show, SingleFrameIsThePartOfItsBeatAtTheSizeAsked)
         {"104", picture},
         {"191.999", black},
         {"300", picture},
-        {"400", rgb(Awakening())},
+        {"400", black},
+        {"470", picture},
+        {"528", black},
+        {"600", picture},
         {"700", picture},
         {"720", black},
     };

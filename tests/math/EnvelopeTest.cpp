@@ -185,6 +185,27 @@ TEST(Envelope, CloneCopiesKeysTagAndBehaviours)
     EXPECT_EQ(Envelope::BEH_OFFSET, copy->getPostBehavior());
 }
 
+TEST(Envelope, ANewKeyValueReshapesTheCurveAndKeepsTimesAndSpans)
+{
+    // A path rebuilt every frame: five TCB keys, values moved in place, a clone left alone.
+    RefPtr<Envelope> path = makeEnvelope({makeKey(0, 0, K::ST_TCB), makeKey(0.25f, 0, K::ST_TCB),
+                                          makeKey(0.5f, 0, K::ST_TCB), makeKey(0.75f, 0, K::ST_TCB),
+                                          makeKey(1, 0, K::ST_TCB)},
+                                         Envelope::BEH_LINEAR, Envelope::BEH_LINEAR);
+    RefPtr<Envelope> copy = new Envelope();
+    Envelope::clone(copy.get(), path.get());
+    const float values[5] = {1, 3, 2, 5, 4};
+    for (int k = 0; k < 5; ++k)
+        path->setKeyValue(k, values[k]);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_FLOAT_EQ(values[k], path->evaluate(0.25f * float(k)));
+        EXPECT_EQ(0.25f * float(k), path->getKey(k).m_time);
+        EXPECT_EQ(K::ST_TCB, path->getKey(k).m_spantype);
+    }
+    EXPECT_GT(path->evaluate(0.625f), 2.f) << "between the keys the curve follows the new values";
+    EXPECT_EQ(0.f, copy->evaluate(0.6f));
+}
+
 TEST(Envelope, ExtremeTimesNeverLeaveTheKeysOrAbort)
 {
     const float inf = std::numeric_limits<float>::infinity();

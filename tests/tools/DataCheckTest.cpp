@@ -73,6 +73,16 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
              d.dir.write("scenes/transformation_baked_ik.lws", text);
          },
          "transformation_baked_ik.lws: the body has 5 children"},
+        {"a leg of five pieces",
+         [](const DataCopy& d) {
+             // Hang the third leg's foot (item 12) under the fourth leg's foot (item 16).
+             std::string text = readAll(d.path("scenes/transformation_baked_ik.lws"));
+             size_t at = text.find("ParentItem 1000000B");
+             ASSERT_NE(at, std::string::npos);
+             text.replace(at, 19, "ParentItem 10000010");
+             d.dir.write("scenes/transformation_baked_ik.lws", text);
+         },
+         "transformation_baked_ik.lws: leg 1 (from piece 13) is a chain of 5 pieces"},
         {"a mesh with too few bins",
          [](const DataCopy& d) {
              // Cut the bin section of the cuboid with eight pieces down to its first four bins.

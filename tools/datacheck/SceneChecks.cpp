@@ -1,8 +1,9 @@
 #include "Checks.h"
 
+#include "parts/ChargeAndBlastSceneShape.h"
+#include "parts/MachineRigShape.h"
 #include "scene/LightwaveSceneLoader.h"
 
-#include <map>
 
 namespace {
 
@@ -35,6 +36,16 @@ void needItems(const std::string& name, const Items& items, size_t count, Report
         report.problem(name, std::to_string(items.size()) + " items, at least " + std::to_string(count) + " needed");
 }
 
+// The walking machine of items 0 to pieces - 1 and the last cameras, by the parts' own rules.
+void checkMachine(const std::string& name, const Items& items, int pieces, MachineRigShape::Linking linking,
+                  const std::vector<bool>& targeted, Report& report)
+{
+    if (std::string fault = MachineRigShape::rigFault(items, pieces, -1, linking); !fault.empty())
+        report.problem(name, fault);
+    if (std::string fault = MachineRigShape::cameraFault(items, pieces, targeted); !fault.empty())
+        report.problem(name, fault);
+}
+
 // The last `count` items are cameras; `targeted` lists which of them must carry a target.
 void lastCameras(const std::string& name, const Items& items, int count, const std::vector<bool>& targeted,
                  Report& report)
@@ -46,47 +57,6 @@ void lastCameras(const std::string& name, const Items& items, int count, const s
             report.problem(name, which + " (item " + std::to_string(items.size() - count + c) + ") is not a camera");
         else if ((item.target >= 0) != targeted[c])
             report.problem(name, which + (targeted[c] ? " needs a target" : " must not have a target"));
-    }
-}
-
-// A body with exactly four legs of exactly four pieces, each the only (first) child of the one before.
-void checkRig(const std::string& name, const Items& items, int pieces, Report& report)
-{
-    if (int(items.size()) < pieces)
-        return;
-    std::map<int, std::vector<int>> children;
-    int body = -1;
-    for (int i = 0; i < pieces; ++i) {
-        if (items[i].kind != LightwaveItem::KIND_OBJECT_LAYER) {
-            report.problem(name, "piece " + std::to_string(i) + " is not an object layer");
-            return;
-        }
-        if (items[i].parent < 0) {
-            if (body < 0)
-                body = i;
-        } else if (items[i].parent >= pieces) {
-            report.problem(name, "piece " + std::to_string(i) + " has a parent outside the pieces");
-        } else {
-            children[items[i].parent].push_back(i);
-        }
-    }
-    if (body < 0) {
-        report.problem(name, "no parentless body piece");
-        return;
-    }
-    if (children[body].size() != 4) {
-        report.problem(name, "the body has " + std::to_string(children[body].size()) + " children, legs need exactly 4");
-        return;
-    }
-    for (size_t leg = 0; leg < 4; ++leg) {
-        int piece = children[body][leg], length = 1;
-        while (!children[piece].empty() && length < 4) {
-            piece = children[piece].front();
-            ++length;
-        }
-        if (length != 4)
-            report.problem(name, "leg " + std::to_string(leg) + " has " + std::to_string(length) +
-                                     " pieces in its chain, 4 needed");
     }
 }
 
@@ -112,27 +82,24 @@ void checkSceneFiles(const std::string& dataDir, Report& report)
 
     if (loadScene(dataDir, "transformation_baked_ik.lws", items, report)) {
         needItems("transformation_baked_ik.lws", items, 21, report);
-        checkRig("transformation_baked_ik.lws", items, 17, report);
-        lastCameras("transformation_baked_ik.lws", items, 4, {false, false, true, false}, report);
+        checkMachine("transformation_baked_ik.lws", items, 17, MachineRigShape::LINK_AS_SECOND_CHILD,
+                     {false, false, true, false}, report);
     }
 
     if (loadScene(dataDir, "charge_and_blast_baked_ik.lws", items, report)) {
         const std::string name = "charge_and_blast_baked_ik.lws";
         needItems(name, items, 69, report);
-        checkRig(name, items, 34, report);
-        lastCameras(name, items, 4, std::vector<bool>(4, false), report);
-        int laser = 0, pipes = 0, blobs = 0;
+        // What the part itself refuses; then what our show needs beyond it.
+        if (std::string fault = ChargeAndBlastSceneShape::sceneFault(items, -1); !fault.empty())
+            report.problem(name, fault);
+        int pipes = 0, blobs = 0;
         for (size_t i = 0; i < items.size(); ++i) {
-            if (i < 34 && !items[i].animated[0] && !items[i].animated[1] && items[i].animated[2])
-                ++laser;
             pipes += items[i].name == "Pipe";
             blobs += items[i].name == "Blobs";
             if (items[i].name == "Pipe" &&
                 items[i].channels[0]->getEndTime() - items[i].channels[0]->getStartTime() < 0.25f)
                 report.problem(name, "pipe item " + std::to_string(i) + " spans under a quarter of a beat");
         }
-        if (laser != 1)
-            report.problem(name, std::to_string(laser) + " pieces animate only their scale; exactly 1 (the laser) must");
         if (pipes < 30)
             report.problem(name, std::to_string(pipes) + " \"Pipe\" items, at least 30 needed");
         if (blobs != 1)
@@ -140,7 +107,8 @@ void checkSceneFiles(const std::string& dataDir, Report& report)
     }
 
     if (loadScene(dataDir, "charge_and_blast_baked_joints.lws", items, report))
-        needItems("charge_and_blast_baked_joints.lws", items, 128, report);
+        if (std::string fault = ChargeAndBlastSceneShape::jointsFault(items, -1); !fault.empty())
+            report.problem("charge_and_blast_baked_joints.lws", fault);
 
     if (loadScene(dataDir, "vondrel.lws", items, report)) {
         needItems("vondrel.lws", items, 21, report);

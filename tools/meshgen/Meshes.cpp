@@ -41,8 +41,8 @@ void addMachineBins(MeshBuilder& b, float scale, int extras)
     addLimb(b, 2.0f, 0.18f, 1.0f);
     b.beginBin(); // 2 ring around local Y, unit radius
     b.addTorus(1.0f, 0.08f, 32, 8);
-    b.beginBin(); // 3 tube segment along local Y, world units
-    b.addCylinder(0.3f, 0.3f, -0.5f, 0.5f, 16, {}, false);
+    b.beginBin(); // 3 tube segment along local Y, world units: a sleeve of light wider than the rings
+    b.addCylinder(0.6f, 0.6f, -0.9f, 0.9f, 16, {}, false);
     b.beginBin(); // 4 foot
     addLimb(b, 2.0f, 0.14f, 2.0f);
     b.addBox({0.35f, 0.08f, 0.35f}, T::translate({2.0f, -0.12f, 0}));
@@ -109,8 +109,7 @@ void asteroids(MeshBuilder& b)
     for (int variant = 0; variant < 6; ++variant) {
         b.beginBin();
         V3 stretch{1.0f + 0.15f * variant, 0.8f + 0.05f * variant, 1.0f};
-        // About 3.5 units across before the belt's own scale (0.1 to 0.55) shrinks each rock.
-        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (3.5f / 1.15f)));
+        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (1.0f / 1.15f)));
     }
 }
 
@@ -240,15 +239,18 @@ void techIsland3(MeshBuilder& b) { addTechIsland(b, 16003, 5, 6.0f); }
 
 void islandExplode(MeshBuilder& b)
 {
-    // Rocky lumps that the shader cracks open; each bin one piece.
+    // Rocky lumps that the shader cracks open; each bin one piece. The part draws it at
+    // (-60, 10, 0), where the tech islands stand: modelled off that place, it rises from the
+    // sea at (-36, 0, -18), between the crater and the machine's laser.
+    const T place = T::translate({24.0f, -10.0f, -18.0f});
     for (int piece = 0; piece < 6; ++piece) {
         b.beginBin();
         float a = piece / 6.0f * 2 * kPi;
         V3 at{std::cos(a) * 7.0f, 0, std::sin(a) * 7.0f};
-        b.addRock(3, rockShape(17001 + piece, 0.15f), T::translate(at) * T::scale({6.0f, 4.0f, 6.0f}));
+        b.addRock(3, rockShape(17001 + piece, 0.15f), place * T::translate(at) * T::scale({6.0f, 4.0f, 6.0f}));
     }
     b.beginBin();
-    b.addRock(3, rockShape(17010, 0.15f), T::scale({9.0f, 6.0f, 9.0f}));
+    b.addRock(3, rockShape(17010, 0.15f), place * T::scale({9.0f, 6.0f, 9.0f}));
 }
 
 void crater(MeshBuilder& b)
@@ -262,7 +264,9 @@ void crater(MeshBuilder& b)
         float bowl = -2.0f * std::exp(-r * r * 8.0f);
         return rim + bowl - 4.0f * std::max(0.0f, r - 0.9f) + noise.fbm(x / 10 + 5, z / 10 + 5, 64, 4) * 0.8f;
     };
-    b.addHeightField(36.0f, 96, height, [](float h) { return h > -3.5f; }, 4.0f, T::translate({-60.0f, 0, 0}));
+    // Its pictures are one crater each (rim, scorched bowl, edges fading out): stretched once
+    // over the whole island, not tiled.
+    b.addHeightField(36.0f, 96, height, [](float h) { return h > -3.5f; }, 1.0f, T::translate({-60.0f, 0, 0}));
 }
 
 void joints(MeshBuilder& b)

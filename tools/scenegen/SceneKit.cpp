@@ -108,7 +108,7 @@ Vec3 aimRotation(const Vec3& dir)
     return Vec3(std::atan2(d.x, d.z), -std::asin(d.y), 0.0f);
 }
 
-void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys)
+void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spanType)
 {
     item.channelCount = LightwaveItem::kChannelCount;
     std::vector<Pose> poses;
@@ -134,7 +134,7 @@ void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys)
             EnvelopeKey key;
             key.m_time = keys[i].beat;
             key.m_value = component(poses[i], c);
-            key.m_spantype = EnvelopeKey::ST_TCB;
+            key.m_spantype = spanType;
             env->addKey(key);
         }
         item.channels[c] = env;

@@ -40,7 +40,8 @@ struct CameraKey
     Vec3 target;
     float bank = 0.0f; // roll about the viewing direction (radians)
 };
-void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys);
+// TCB spans glide through the keys; linear ones hold still between equal keys.
+void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spanType = 0);
 
 // Heading and pitch that point the viewing direction (+Z) along dir.
 Vec3 aimRotation(const Vec3& dir);

@@ -1,6 +1,8 @@
 #include "Walker.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace scene {
 
@@ -137,6 +139,33 @@ Mat4 Walker::pieceWorld(int k, int piece, float beat) const
     for (int i = 0; i <= piece; ++i)
         m = m * objectLocal(frame.pieces[i]);
     return m;
+}
+
+void bakeRig(std::vector<LightwaveItem>& items, const Walker& walker, const std::string& objectFile, float from,
+             float to, float step)
+{
+    LightwaveItem body = objectLayer(objectFile, 1);
+    bake(body, from, to, step, [&](float b) { return walker.body(b); });
+    items.push_back(body);
+    for (int k = 0; k < 4; ++k)
+        for (int piece = 0; piece < 4; ++piece) {
+            // Layers: 2 for leg segments, 5 for the foot.
+            LightwaveItem item = objectLayer(objectFile, piece == 3 ? 5 : 2, piece == 0 ? 0 : int(items.size()) - 1);
+            bake(item, from, to, step, [&, k, piece](float b) { return walker.leg(k, b).pieces[piece]; });
+            items.push_back(item);
+        }
+}
+
+void checkFeet(const Walker& walker, float from, float to, const char* scene)
+{
+    for (float b = from; b <= to; b += 0.5f)
+        for (int k = 0; k < 4; ++k) {
+            Vec3 tip = walker.leg(k, b).footTip;
+            if (tip.y < -0.05f || tip.y > 1.5f) {
+                std::fprintf(stderr, "scenegen: %s leg %d foot at height %.3f at beat %.1f\n", scene, k, tip.y, b);
+                std::exit(1);
+            }
+        }
 }
 
 } // namespace scene

@@ -51,6 +51,13 @@ private:
     Vec3 m_feet[4]; // neutral foot in the body's frame, at water level when standing
 };
 
+// Appends the 17 rig pieces in item order: the body, then each leg's four pieces, leg roots
+// parented to the body and every piece the only child of the one before. Keys every `step`.
+void bakeRig(std::vector<LightwaveItem>& items, const Walker& walker, const std::string& objectFile, float from,
+             float to, float step);
+// Stops the build when a foot misses the water by more than a little: the legs cannot reach.
+void checkFeet(const Walker& walker, float from, float to, const char* scene);
+
 // Heading and bank (pitch 0) that turn a piece's local +X onto `localDir`.
 Vec3 aimX(const Vec3& localDir);
 

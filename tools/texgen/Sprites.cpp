@@ -175,9 +175,7 @@ Image korridorFlash()
 
 Image lensFlares()
 {
-    // Three columns, one ghost shape each: soft disc, thin ring, hexagonal aperture. Ghosts
-    // are faint reflections inside a lens: thin bodies, a little brighter at their rims, so a
-    // large one tints the picture instead of covering it.
+    // Three columns, one ghost shape each: soft disc, thin ring, hexagonal aperture.
     Image image(384, 128, 3);
     img::fill(image, [](float u, float v) {
         int column = std::min(2, static_cast<int>(u * 3.0f));
@@ -185,13 +183,13 @@ Image lensFlares()
         Polar p = polar(cu, v);
         float value = 0.0f;
         if (column == 0) {
-            value = img::smoothstep(0.95f, 0.2f, p.r) * 0.35f;
+            value = img::smoothstep(0.95f, 0.3f, p.r) * 0.8f;
         } else if (column == 1) {
-            value = 0.6f * img::smoothstep(0.08f, 0.0f, std::fabs(p.r - 0.8f)) + 0.05f * img::smoothstep(0.8f, 0.0f, p.r);
+            value = img::smoothstep(0.1f, 0.0f, std::fabs(p.r - 0.8f)) + 0.15f * img::smoothstep(0.8f, 0.0f, p.r);
         } else {
             float a = std::fmod(p.angle + kPi, kPi / 3.0f) - kPi / 6.0f;
             float hex = p.r * std::cos(a) / std::cos(kPi / 6.0f);
-            value = img::smoothstep(0.9f, 0.82f, hex) * (0.1f + 0.3f * hex * hex);
+            value = img::smoothstep(0.9f, 0.8f, hex) * (0.45f + 0.55f * hex);
         }
         value = img::clamp01(value);
         return Color{value, value, value};

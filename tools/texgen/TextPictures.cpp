@@ -3,9 +3,11 @@
 #include "imagelib/Draw.h"
 #include "imagelib/Noise.h"
 #include "imagelib/TextRenderer.h"
+#include "parts/GreetingFlights.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace gen {
 
@@ -84,6 +86,11 @@ Image greetings()
     for (int t = 0; t < 16; ++t) {
         int left = (t % 4) * 64, top = (t / 4) * 32;
         text.drawCentred(image, names[t], 14, left + 2, top + 4, 60, 24);
+        // Some flights turn their tile round; drawn mirrored, it reads right from its side.
+        if (greetingDrawnMirrored(t))
+            for (int y = top; y < top + 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    std::swap(image.at(left + x, y, 0), image.at(left + 63 - x, y, 0));
     }
     threshold(image, 0.25f);
     return image;

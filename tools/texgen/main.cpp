@@ -115,6 +115,7 @@ int main(int argc, char** argv)
         {"tessarine.png", gen::titleWord},
         {"vondrel.png", gen::groupLogo},
         {"greetings.png", gen::greetings},
+        {"font.png", gen::fontAtlas},
     };
     bool ok = true;
     for (const auto& [name, make] : textures)

@@ -19,6 +19,8 @@ void main()
     vec3 v = safeNormalize(-vView, vec3(0.0, 0.0, 1.0));
     float rim = 1.0 - abs(dot(n, v));
     vec4 picture = texture(diffuse, vUV);
-    vec3 glow = picture.rgb * vec3(0.8, 0.95, 1.0) * (0.4 + 1.2 * rim) * f;
+    // A sleeve of cyan light, its picture's bands running round it in the orange accent.
+    vec3 sleeve = vec3(0.35, 0.8, 1.0) * (0.35 + 1.4 * rim);
+    vec3 glow = (sleeve + picture.rgb * picture.a * 1.5) * f;
     fragColor = vec4(glow, 1.0);
 }

@@ -31,7 +31,8 @@ void main()
     size *= 1.3;
     if (behindCamera(centre, size))
         return;
-    vec3 color = rampColor(color_lut, vsTangent[0].z, saturate(vsColor[0].x)) * alpha;
+    // Bright enough to stand out white-hot against the sky and the sea.
+    vec3 color = rampColor(color_lut, vsTangent[0].z, saturate(vsColor[0].x)) * alpha * 1.8;
     for (int i = 0; i < 4; ++i) {
         gsUV = spriteUV(SPRITE_CORNERS[i]);
         gsColor = color;

@@ -47,7 +47,8 @@ void main()
     vec3 sun = atmSunRadiance();
     float shadow = 1.0;
 #if SEA_SHADOWED
-    shadow = shadowFactor(depth, TextureMatrix * vec4(vWorld, 1.0));
+    vec4 mapCoord = TextureMatrix * vec4(vWorld, 1.0);
+    shadow = shadowFactor(depth, mapCoord);
 #endif
 
     // Reflection of the sky, never of the sky below the horizon.
@@ -78,10 +79,13 @@ void main()
     color = mix(color, foamColor, saturate(foamAmount));
 
 #if SEA_SHADOWED
-    // Energy along the cracks of the sea floor, pulsing with the machine.
+    // Energy along the cracks of the sea floor, pulsing with the machine: the shadow camera
+    // looks at the machine, so the middle of its map is where the machine stands.
     float crack = texture(cracks, vWorld.xz * 0.045).r;
     float line = smoothstep(0.55, 0.9, crack);
-    color += vec3(1.0, 0.42, 0.08) * line * max(pulse, 0.0) * 2.5;
+    vec2 fromMachine = mapCoord.w > 1e-6 ? mapCoord.xy / mapCoord.w - 0.5 : vec2(1.0);
+    float near = 1.0 - smoothstep(0.12, 0.5, length(fromMachine));
+    color += vec3(1.0, 0.42, 0.08) * line * near * max(pulse, 0.0) * 2.5;
 #endif
 
     color = atmApply(color, vWorld);

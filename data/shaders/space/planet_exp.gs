@@ -24,7 +24,7 @@ out float gsHeat;    // how far the chunks have come loose
 out float gsRadius;  // the intact planet's radius, world units
 out float gsInner;   // 1 on the molten inner faces
 
-const float CHUNKS = 2.6; // chunk cells per planet radius
+const float CHUNKS = 1.8; // chunk cells per planet radius
 
 // The chunk grid, bent a little so the cracks do not run straight.
 vec3 chunkSpace(vec3 p) { return p * CHUNKS + 0.3 * sin(p.yzx * 5.0 + vec3(1.3, 2.1, 0.7)); }

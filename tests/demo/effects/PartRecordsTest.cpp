@@ -21,7 +21,7 @@ TEST(PartRecords, EveryPartsSkyAndSeaAreReadFromItsParameterFile)
         int32_t direction0;
     };
     const Case cases[] = {
-        {"Space", false, false, 12.0f, 0.8f, 2.0f, 0},
+        {"Space", false, false, 6.6f, 0.8f, 2.0f, 0},
         {"WaterIsland", false, true, 9.0f, 0.75f, 1.8f, 0},
         {"Awakening", true, true, 15.0f, 0.7f, 3.5f, 0},
         {"ChargeAndBlast", true, true, 17.0f, 0.7f, 4.0f, 1},

@@ -18,8 +18,8 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
 {
     WaterGrid grid;
     ASSERT_TRUE(grid.build(1.0f, 1000.0f));
-    ASSERT_EQ(grid.points.size(), 2u * 65536u);
-    ASSERT_EQ(grid.indices.size(), 391680u);
+    ASSERT_EQ(grid.points.size(), 2u * 65537u);
+    ASSERT_EQ(grid.indices.size(), 391680u + 768u);
     auto radius = [&](int vertex) {
         return std::hypot(grid.points[2 * size_t(vertex)], grid.points[2 * size_t(vertex) + 1]);
     };
@@ -34,7 +34,7 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
 
     for (size_t t = 0; t < grid.indices.size(); t += 3) {
         const uint32_t a = grid.indices[t], b = grid.indices[t + 1], c = grid.indices[t + 2];
-        ASSERT_LT(std::max({a, b, c}), 65536u) << "triangle " << t / 3;
+        ASSERT_LT(std::max({a, b, c}), 65537u) << "triangle " << t / 3;
         const float ux = grid.points[2 * b] - grid.points[2 * a], uz = grid.points[2 * b + 1] - grid.points[2 * a + 1];
         const float vx = grid.points[2 * c] - grid.points[2 * a], vz = grid.points[2 * c + 1] - grid.points[2 * a + 1];
         // y of (b - a) x (c - a) in the x/z plane: positive faces up, counter-clockwise seen from above.
@@ -42,6 +42,10 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
     }
     // The seam closes: the last segment's triangles reach back to segment 0.
     EXPECT_EQ(grid.indices[255 * 6 + 1], 0u);
+    // The centre closes the first ring.
+    EXPECT_EQ(grid.points[2 * 65536], 0.0f);
+    EXPECT_EQ(grid.points[2 * 65536 + 1], 0.0f);
+    EXPECT_EQ(grid.indices[391680], 65536u);
 }
 
 TEST(WaterGrid, BadRadiiAreRefused)
@@ -70,23 +74,23 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     RefPtr<Mesh> mesh = createWaterMesh(1.0f, 1000.0f);
     ASSERT_TRUE(mesh);
     const VertexBuffer& vertices = *mesh->getVertexBuffer();
-    EXPECT_EQ(vertices.getSize(), 524288);
+    EXPECT_EQ(vertices.getSize(), 524296);
     EXPECT_EQ(vertices.getStride(), 8);
     ASSERT_EQ(vertices.getAttributeCount(), 1);
     EXPECT_EQ(vertices.getAttribute(0).semantic, VS_POSITION);
     EXPECT_EQ(vertices.getAttribute(0).components, 2);
-    EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1566720);
+    EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1569792);
     EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
     ASSERT_EQ(mesh->getIndexBinCount(), 1);
     const IndexBin& bin = mesh->getIndexBin(0);
     EXPECT_EQ(bin.firstIndex, 0);
-    EXPECT_EQ(bin.indexCount, 391680);
+    EXPECT_EQ(bin.indexCount, 392448);
     EXPECT_EQ(bin.minVertex, 0);
-    EXPECT_EQ(bin.maxVertex, 65535);
+    EXPECT_EQ(bin.maxVertex, 65536);
     EXPECT_EQ(bin.primitiveType, PT_TRIANGLES);
 
     // Seen from above (x right, z down the picture, y towards the viewer) through a 4 x 4
-    // window: the open centre of radius 1, the sea around it, back faces culled.
+    // window, back faces culled: sea everywhere, the centre closed too.
     RefPtr<Program> program = new Program();
     program->setName("test/sea_from_above");
     RefPtr<Shader> vs = new Shader(Shader::STAGE_VERTEX);
@@ -131,11 +135,9 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
         for (int x = 0; x < size; ++x) {
             const float px = (x + 0.5f) / size * 4.0f - 2.0f, pz = (y + 0.5f) / size * 4.0f - 2.0f;
             const float r = std::hypot(px, pz);
-            if (std::abs(r - 1.0f) < 0.1f)
-                continue; // the polygonal edge of the hole
             const bool sea = pixels[(size_t(y) * size + size_t(x)) * 4] > 128;
-            if (sea != (r > 1.0f) && ++wrong <= 5)
-                ADD_FAILURE() << "pixel " << x << ", " << y << " at radius " << r << (sea ? " is sea" : " is empty");
+            if (!sea && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << ", " << y << " at radius " << r << " is empty";
         }
     EXPECT_EQ(wrong, 0);
 

@@ -1,0 +1,452 @@
+#include "parts/Awakening.h"
+
+#include "parts/CircleVortex.h"
+#include "parts/MachineRigShape.h"
+#include "parts/ParameterFile.h"
+#include "parts/PartStates.h"
+#include "parts/PickIndex.h"
+#include "parts/RandomSigned.h"
+#include "parts/SceneBuilding.h"
+
+#include "core/Log.h"
+#include "effects/CuboidTube.h"
+#include "effects/DrawableParticleSystem.h"
+#include "io/FramebufferLibrary.h"
+#include "rend/Device.h"
+#include "rend/StandardMatrix.h"
+#include "scene/CameraController.h"
+#include "scene/FollowNodeController.h"
+#include "scene/PositionRotationController.h"
+#include "scene/RotationController.h"
+#include "scene/StartStopController.h"
+#include "scenegraph/Group.h"
+#include "scenegraph/InstancedSubModel.h"
+#include "scenegraph/LookAtCamera.h"
+#include "scenegraph/Model.h"
+#include "scenegraph/NodeConnector.h"
+#include "scenegraph/ProgramNode.h"
+#include "scenegraph/RenderStateNodes.h"
+#include "scenegraph/SubModel.h"
+#include "scenegraph/UniformBlockNode.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace SceneBuilding;
+using namespace PartStates;
+
+namespace {
+
+constexpr const char* kPartName = "Awakening";
+constexpr int kPieces = 17;
+constexpr int kCameras = 4;
+// The third camera looks at the body.
+const std::vector<bool> kTargetedCameras = {false, false, true, false};
+constexpr int kRingBin = 2;
+constexpr int kTubeBin = 3;
+constexpr int kLightBalls = 64;
+constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+// Marks fade over 16 beats, light balls within half a beat: that much is replayed.
+constexpr float kRememberedBeats = 16.0f;
+constexpr float kReplayStep = 1.0f / 16.0f;
+// Frames further apart than this (or backwards) are a jump, not a running show.
+constexpr float kLongestFrame = 2.0f;
+
+RefPtr<Node> withMask(RefPtr<Node> node)
+{
+    node->setMask(kAllBits);
+    return node;
+}
+
+} // namespace
+
+Awakening::~Awakening() = default;
+
+std::string Awakening::sceneFault(const std::vector<LightwaveItem>& items, int binCount)
+{
+    if (binCount <= kTubeBin)
+        return "the machine's mesh has " + std::to_string(binCount) + " bins, its rings and tubes need " +
+               std::to_string(kTubeBin + 1);
+    std::string fault =
+        MachineRigShape::rigFault(items, kPieces, binCount, MachineRigShape::LINK_AS_SECOND_CHILD);
+    if (fault.empty())
+        fault = MachineRigShape::cameraFault(items, kPieces, kTargetedCameras);
+    return fault;
+}
+
+RefPtr<Scene> Awakening::createScene()
+{
+    m_sceneFile = new LightwaveSceneLoader();
+    m_sceneFile->m_tempo = 160.0f;
+    if (!m_sceneFile->load(SCENE_FILE))
+        return nullptr;
+    ResourceCheck need(kPartName);
+    RefPtr<Mesh> cuboid = need.mesh("cuboid3-1.rmsh");
+    if (!need.ok())
+        return nullptr;
+    if (const std::string fault = sceneFault(m_sceneFile->m_items, cuboid->getIndexBinCount()); !fault.empty()) {
+        Log::instance().writeFormatted("%s: %s: %s", kPartName, SCENE_FILE, fault.c_str());
+        return nullptr;
+    }
+
+    m_fbo = FramebufferLibrary::instance().find("backbuffer");
+    m_shadowFbo = FramebufferLibrary::instance().find("shadow");
+    if (!m_fbo || !m_shadowFbo) {
+        Log::instance().writeFormatted("%s: missing framebuffer %s", kPartName, m_fbo ? "shadow" : "backbuffer");
+        return nullptr;
+    }
+    m_blitEngine = new BlitEngine();
+    if (!m_blitEngine->initiate("color_map5.png"))
+        return nullptr;
+    m_skyAndSea = new SkyAndSea();
+    if (!readParameters())
+        return nullptr;
+    m_waterProgram = need.program("awakening/water");
+    if (!m_waterProgram || !m_skyAndSea->setupBlocks(kPartName, m_waterProgram))
+        return nullptr;
+
+    RefPtr<Node> root = buildTree();
+    m_sceneFile = nullptr;
+    if (!root)
+        return nullptr;
+    RefPtr<Scene> scene = new Scene();
+    scene->setRoot(root);
+    return scene;
+}
+
+bool Awakening::readParameters()
+{
+    ParameterFile file;
+    if (!file.open(kPartName))
+        return false;
+    if (!m_blitEngine->readFromStream(file.stream(), file.getFileName()))
+        return false;
+    // The depth-of-field blur always runs two passes, whatever the file says.
+    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
+    m_envelopes.clear();
+    return m_skyAndSea->readAtmosphere(file) && file.readEnvelopes(1, m_envelopes) && m_skyAndSea->readWater(file) &&
+           file.readEnvelopes(ENVELOPE_COUNT - 1, m_envelopes) && file.close();
+}
+
+RefPtr<Node> Awakening::buildTree()
+{
+    const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
+    RefPtr<Node> root = withMask(new Group());
+
+    // The cameras: the last four items, after the root.
+    RefPtr<Node> previous = root;
+    for (size_t i = items.size() - kCameras; i < items.size(); ++i) {
+        const LightwaveItem& item = items[i];
+        RefPtr<Node> camera = item.target < 0 ? new Camera(45.0f, 1.0f, 1024.0f)
+                                              : static_cast<Camera*>(new LookAtCamera(45.0f, 1.0f, 1024.0f));
+        camera->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+        camera->addController(new CameraController(item.channels));
+        NodeConnector::insertSibling(previous, camera, false);
+        previous = camera;
+        m_cameras.push_back(camera);
+    }
+    m_shadowCamera = m_cameras.back();
+    m_mainCamera = m_camera = m_cameras.front();
+
+    ResourceCheck need(kPartName);
+    if (!m_skyAndSea->build(need, root, this, m_waterProgram) || !buildMachine(need, root) ||
+        !buildEffects(need, root))
+        return nullptr;
+    // The third camera follows the body.
+    static_cast<LookAtCamera*>(m_cameras[2].get())->setTarget(m_legs->getBody());
+    return root;
+}
+
+bool Awakening::buildMachine(ResourceCheck& need, const RefPtr<Node>& root)
+{
+    const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
+    RefPtr<Program> cuboid = need.program("awakening/cuboid");
+    RefPtr<Program> shadow = need.program("forward/basic_shadow");
+    RefPtr<Program> rings = need.program("awakening/cuboid_ring");
+    RefPtr<Program> tubes = need.program("awakening/cuboid_tube");
+    RefPtr<Mesh> mesh = need.mesh("cuboid3-1.rmsh");
+    if (!need.ok())
+        return false;
+    if (m_skyAndSea->atmosphereBinding(*cuboid) < 0) {
+        Log::instance().writeFormatted("%s: program %s has no block AtmosphereModel", kPartName,
+                                       cuboid->getName().c_str());
+        return false;
+    }
+    m_ringProgram = rings;
+
+    // The pieces, each moved by its own channels, linked as the file's parents say.
+    RefPtr<Node> pieceSamplers = samplers(
+        need, cuboid, {{"diffuse", "circuit2-diff.jpg"}, {"specular", "circuit2-spec.jpg"}, {"depth", "shadow_depth"}});
+    RefPtr<Node> machine = withMask(new ProgramNode(cuboid, shadow));
+    if (!chain(machine, {withMask(new UniformBlockNode(m_skyAndSea->atmosphereBinding(*cuboid),
+                                                       m_skyAndSea->atmosphereBuffer())),
+                         withMask(new Model(mesh)), pieceSamplers}))
+        return false;
+    pieceSamplers->setMask(kAllBits);
+    std::vector<RefPtr<Node>> pieces;
+    for (int i = 0; i < kPieces; ++i) {
+        const LightwaveItem& item = items[size_t(i)];
+        RefPtr<Node> piece = withMask(new SubModel(mesh->getIndexBin(item.layer - 1)));
+        piece->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
+        if (item.animated[0]) {
+            piece->addController(new PositionRotationController(item.channels));
+        } else {
+            piece->setPosition(Vec3(item.channels[0]->evaluate(0.0f), item.channels[1]->evaluate(0.0f),
+                                    item.channels[2]->evaluate(0.0f)));
+            piece->addController(new RotationController(item.channels));
+        }
+        pieces.push_back(piece);
+    }
+    for (int i = 0; i < kPieces; ++i) {
+        const int parent = items[size_t(i)].parent;
+        RefPtr<Node> above = parent >= 0 ? pieces[size_t(parent)] : pieceSamplers;
+        NodeConnector::insertChildSibling(above, pieces[size_t(i)], false);
+    }
+    m_legs = new MachineLegs();
+    if (!m_legs->build(pieceSamplers->getChild(), "CuboidRingsInstanceData"))
+        return false;
+    append(root, machine);
+
+    // The rings, one instanced draw; drawn into the shadow map too. Their program reads no
+    // shadow map: it would be the very target of that pass.
+    RefPtr<Node> ringInstances = new InstancedSubModel(mesh->getIndexBin(kRingBin));
+    RefPtr<Node> ringNode = withMask(new ProgramNode(rings, false));
+    RefPtr<Node> ringSamplers =
+        samplers(need, rings, {{"diffuse", "shockwave.jpg"}, {"instanceData", "CuboidRingsInstanceData"}});
+    if (!chain(ringNode, {ringSamplers, withMask(new Model(mesh)), withMask(ringInstances)}))
+        return false;
+    ringSamplers->setMask(kAllBits);
+    append(root, ringNode);
+
+    // A tube of light on each leg, placed by the legs every frame.
+    RefPtr<Node> tubeModel = new Model(mesh);
+    RefPtr<Node> tubeNode = new ProgramNode(tubes, false);
+    if (!chain(tubeNode, {new AllStatesNode(depthTestedOnly(), blending(BLEND_ONE, BLEND_ONE), noCulling()),
+                          samplers(need, tubes, {{"diffuse", "korridor_flash.png"}}), tubeModel}))
+        return false;
+    for (int k = 0; k < MachineLegs::LEGS; ++k) {
+        RefPtr<Node> tube = new CuboidTube(mesh->getIndexBin(kTubeBin), k, tubes, m_envelopes[TUBE_FLASH - 1]);
+        tube->setFlags(Transform::T_MATRIX);
+        NodeConnector::insertChildSibling(tubeModel, tube, false);
+        m_legs->setTube(k, tube);
+    }
+    append(root, tubeNode);
+    return true;
+}
+
+bool Awakening::buildEffects(ResourceCheck& need, const RefPtr<Node>& root)
+{
+    RefPtr<Program> sprites = need.program("awakening/cuboid_particles");
+    RefPtr<Program> lightBalls = need.program("waterisland/lightball");
+    RefPtr<Program> circles = need.program("awakening/circles");
+    RefPtr<Program> greetings = need.program("awakening/forward_particle");
+    m_cloudsProgram = need.program("clouds");
+    if (!need.ok())
+        return false;
+    m_spriteProgram = sprites;
+    m_circlesProgram = circles;
+    const RefPtr<Node> additive = new AllStatesNode(depthTestedOnly(), blending(BLEND_ONE, BLEND_ONE), noCulling());
+
+    RefPtr<Node> spriteSamplers = samplers(need, sprites, {{"diffuse", "ring.jpg"}});
+    RefPtr<Node> spriteNode = new ProgramNode(sprites, false);
+    if (!chain(spriteNode, {additive, spriteSamplers}))
+        return false;
+    append(spriteSamplers, new DrawableParticleSystem(m_legs->getRingParticles()));
+    append(spriteSamplers, new DrawableParticleSystem(m_legs->getTrailMarks().getParticles()));
+    append(root, spriteNode);
+
+    createLightBalls();
+    RefPtr<Node> ballNode = new ProgramNode(lightBalls, false);
+    if (!chain(ballNode, {new AllStatesNode(depthTestedOnly(), blending(BLEND_ONE, BLEND_ONE), noCulling()),
+                          samplers(need, lightBalls,
+                                   {{"particle", "lightning2.jpg"}, {"color_lut", "default_color_lut.jpg"}}),
+                          new DrawableParticleSystem(m_lightBalls)}))
+        return false;
+    append(root, ballNode);
+
+    m_circles = createCircleVortex();
+    if (!m_circles)
+        return false;
+    RefPtr<Node> vortex = new DrawableParticleSystem(m_circles);
+    vortex->setFlags(Transform::T_TRANSLATION);
+    vortex->addController(new FollowNodeController(m_legs->getBody()));
+    RefPtr<Node> circleNode = new ProgramNode(circles, false);
+    if (!chain(circleNode,
+               {new AllStatesNode(depthTestedOnly(), blending(BLEND_ZERO, BLEND_ONE_MINUS_SRC_COLOR), noCulling()),
+                samplers(need, circles, {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}), vortex}))
+        return false;
+    append(root, circleNode);
+
+    if (!createGreetings())
+        return false;
+    RefPtr<Node> greetingNode = new ProgramNode(greetings, false);
+    greetingNode->addController(new StartStopController(0.0f, GREETINGS_END));
+    DepthStencilState written = depthTestedOnly(CMP_LEQUAL);
+    written.depthWrite = true;
+    if (!chain(greetingNode,
+               {new BlendDepthStencilStateNode(written, blending(BLEND_ONE, BLEND_ONE_MINUS_SRC_COLOR)),
+                samplers(need, greetings, {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}),
+                new DrawableParticleSystem(m_greetings->getParticles())}))
+        return false;
+    append(root, greetingNode);
+    return m_lightBalls->upload() && m_greetings->upload();
+}
+
+bool Awakening::createGreetings()
+{
+    m_greetings = new Greetings();
+    return m_greetings->create("data/textures/greetings.png");
+}
+
+void Awakening::createLightBalls()
+{
+    m_lightBalls = new ParticleSystem();
+    m_lightBalls->initiate(kLightBalls);
+    for (Particle& ball : m_lightBalls->m_particles) {
+        float u[5];
+        for (float& value : u)
+            value = randomSigned(m_random);
+        ball.position = Vec3(0.0f, 3.0f, -200.0f);
+        ball.normal = Vec3(10.0f * u[0], 0.0f, 10.0f * u[1] - 200.0f);
+        ball.tangent = Vec3(0.125f * u[2] + 1.5f, 1.0f, 0.0f);
+        ball.color = Vec3(0.0f, 8.0f * std::fabs(u[3]) + 8.0f, 32.0f * u[4] + 160.0f);
+    }
+}
+
+void Awakening::addPathParticle(int leg, const Vec3& foot, float beat)
+{
+    m_legs->getTrailMarks().addPathParticle(leg, foot, beat);
+}
+
+void Awakening::terminate()
+{
+    ForwardScene::terminate();
+    m_mainCamera = m_shadowCamera = nullptr;
+    m_cameras.clear();
+    if (m_blitEngine)
+        m_blitEngine->terminate();
+    m_blitEngine = nullptr;
+    m_skyAndSea = nullptr;
+    m_envelopes.clear();
+    if (m_legs)
+        m_legs->terminate();
+    m_legs = nullptr;
+    m_circles = m_lightBalls = nullptr;
+    m_greetings = nullptr;
+    m_shadowFbo = nullptr;
+    m_cloudsProgram = m_waterProgram = m_ringProgram = m_spriteProgram = m_circlesProgram = nullptr;
+    m_sceneFile = nullptr;
+}
+
+void Awakening::onUpdate(float beat)
+{
+    if (m_lastBeat < 0.0f || beat < m_lastBeat || beat - m_lastBeat > kLongestFrame)
+        catchUp(beat);
+    selectCamera(beat);
+    advance(beat);
+    m_lastBeat = beat;
+    upload(beat);
+}
+
+void Awakening::catchUp(float beat)
+{
+    for (float b = std::max(FIRST_BEAT, beat - kRememberedBeats); b < beat; b += kReplayStep)
+        advance(b);
+}
+
+void Awakening::selectCamera(float beat)
+{
+    const size_t k = pickIndex(envelope(CAMERA_SELECT, beat), m_cameras.size());
+    m_mainCamera = m_cameras[k];
+    m_shadowCamera = m_cameras.back();
+    m_camera = m_mainCamera;
+    // A field of view outside (0, 180) is no camera; the envelope is kept inside.
+    static_cast<Camera*>(m_camera.get())->setFieldOfView(std::clamp(envelope(FIELD_OF_VIEW, beat), 1.0f, 179.0f));
+
+    for (int wave = 0; wave < 3; ++wave)
+        m_skyAndSea->water().setAmplitude(wave, envelope(WAVE_0 + wave, beat));
+    m_skyAndSea->update(envelope(TIME_OF_DAY, beat), m_camera->getWorldPosition(), 0.25f * beat);
+}
+
+void Awakening::advance(float beat)
+{
+    ForwardScene::onUpdate(beat);
+
+    MachineLegs::Controls controls;
+    controls.ringScale = envelope(RING_SCALE, beat);
+    controls.ringOffset = envelope(RING_OFFSET, beat);
+    controls.footTrigger = envelope(FOOT_TRIGGER, beat);
+    controls.tubeTravel = envelope(TUBE_TRAVEL, beat);
+    m_legs->update(beat, controls);
+    updateLightBalls(beat);
+    if (beat < GREETINGS_END)
+        m_greetings->update(envelope(GREETING_INDEX, beat), envelope(GREETING_TRAVEL, beat));
+}
+
+void Awakening::updateLightBalls(float beat)
+{
+    const Vec3 centre = m_legs->getBody()->getWorldPosition();
+    const float brightness = envelope(LIGHT_BALL_BRIGHTNESS, beat);
+    for (Particle& ball : m_lightBalls->m_particles) {
+        const float t = (beat - ball.color.z) * ball.color.y * 0.25f;
+        ball.tangent.z = t;
+        if (t < 0.0f || t > 1.0f) {
+            const float u1 = randomSigned(m_random), u2 = randomSigned(m_random), u3 = randomSigned(m_random);
+            ball.position = centre;
+            ball.normal = Vec3(centre.x + 16.0f * u1, 0.0f, centre.z - 16.0f * u2);
+            ball.color.y = 8.0f * std::fabs(u3) + 8.0f;
+            ball.color.z = beat;
+            ball.tangent.z = 0.0f;
+            ball.tangent.y = brightness;
+        }
+    }
+}
+
+bool Awakening::upload(float beat)
+{
+    bool ok = m_legs->upload() && m_lightBalls->upload();
+    if (beat < GREETINGS_END)
+        ok = m_greetings->upload() && ok;
+    return ok;
+}
+
+void Awakening::setProgramUniforms(RefPtr<Device>& device, float beat)
+{
+    device->setProgram(m_cloudsProgram);
+    m_cloudsProgram->setUniform2f("CloudsOffset", 0.0f, 0.01f * beat);
+    device->setProgram(m_waterProgram);
+    m_waterProgram->setUniform1f("pulse", envelope(WATER_PULSE, beat));
+    for (const RefPtr<Program>& program : {m_spriteProgram, m_ringProgram}) {
+        device->setProgram(program);
+        program->setUniform3f("distortParams", 16.0f, 0.0f, 0.01f * envelope(RING_DISTORTION, beat));
+    }
+    device->setProgram(m_circlesProgram);
+    m_circlesProgram->setUniform1f("scale", envelope(CIRCLE_SCALE, beat));
+    m_circlesProgram->setUniform1f("offset", -envelope(CIRCLE_OFFSET, beat));
+    m_circlesProgram->setUniform1f("vortex_angle", envelope(VORTEX_ANGLE, beat));
+    m_circlesProgram->setUniform1f("vortex_radius", envelope(VORTEX_RADIUS, beat));
+}
+
+void Awakening::onDraw(RefPtr<Device>& device, float beat)
+{
+    renderShadowPass(device, beat, m_shadowFbo, m_shadowCamera);
+    setProgramUniforms(device, beat);
+    // Every program bound from here on gets the world-to-shadow-map matrix with its others.
+    device->storeMatrix(SM_TEXTURE, shadowTextureMatrix(*static_cast<Camera*>(m_shadowCamera.get())));
+    ForwardScene::onDraw(device, beat);
+    updateComposite(beat);
+    m_blitEngine->apply(device, m_fbo->getWidth(), m_fbo->getHeight());
+}
+
+void Awakening::updateComposite(float beat)
+{
+    m_blitEngine->setGammaParams(envelope(GAMMA_X, beat), envelope(GAMMA_Y, beat));
+    // Depth of field and occlusion read depth with the range the scene was drawn with, which is
+    // the shadow camera's while it is the one selected.
+    const Camera& camera = *static_cast<const Camera*>(m_camera.get());
+    m_blitEngine->setCameraRange(camera.getNear(), camera.getFar());
+    m_blitEngine->setLutFade(envelope(LUT_FADE, beat));
+    m_blitEngine->setDistortParams(envelope(DISTORT_X, beat), envelope(DISTORT_Y, beat), envelope(DISTORT_Z, beat));
+    m_blitEngine->setNoiseTime(beat);
+    m_blitEngine->setDOFParams(envelope(DOF_FOCUS, beat), envelope(DOF_SHARP, beat), envelope(DOF_FULL, beat));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "effects/ParticleSystem.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
+#include "scenegraph/Node.h"
+
+#include <cstdint>
+
+// The laser a machine piece fires: 512 sparks leaving the piece towards a point two units
+// down its parent's y axis, each travelling 20 units along the beam over its life while it
+// spreads sideways. Particle layout: position; normal = the spark's sideways offset; color =
+// (birth beat, life rate per beat, brightness); tangent = (size, beam value, life 0 to 1).
+class LaserBeam : public Object
+{
+public:
+    static constexpr int SPARKS = 512;
+
+    // Takes the piece and seeds the sparks. False with a log line when the piece is missing,
+    // has no parent (the beam's aim) or a laser already has a piece.
+    bool create(const RefPtr<Node>& laserNode);
+    // At `beat` with the laser envelope's `value`: sparks whose life is over are born again
+    // only while the value is above 0.
+    void update(float beat, float value);
+    bool upload() { return m_laserParticles->upload(); }
+
+    // The beam's direction and two unit vectors across it, from the piece's world matrices.
+    // A beam with no length points down; a vertical one takes world x across it.
+    static void beamAxes(const Vec3& from, const Vec3& to, Vec3& direction, Vec3& across, Vec3& across2);
+
+    const RefPtr<Node>& getLaserNode() const { return m_laserNode; }
+    const RefPtr<ParticleSystem>& getParticles() const { return m_laserParticles; }
+
+private:
+    RefPtr<Node> m_laserNode;
+    RefPtr<ParticleSystem> m_laserParticles;
+    uint32_t m_laserRandom = 0xDEADBEEFu;
+};

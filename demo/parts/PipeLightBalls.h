@@ -1,0 +1,38 @@
+#pragma once
+
+#include "effects/ParticleSystem.h"
+#include "math/Vec3.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// Balls of light streaming along pipes and round eight circles about the islands: one ball
+// per pipe anchor pair (from its first point to its second), then six circles of 16 balls,
+// one of 64 low round the crater and one of 64 that flies to the machine's body from 560 to
+// 570. Particle layout: position = where a ball starts, normal = where it goes, color =
+// (0, life rate, birth beat), tangent = (size, brightness, life 0 to 1).
+class PipeLightBalls : public Object
+{
+public:
+    static constexpr int CIRCLE_BALLS = 224;
+    static constexpr float GATHER_START = 560.0f;
+    static constexpr float GATHER_END = 570.0f;
+
+    // False with a log line when the buffer cannot be made.
+    bool create(const std::vector<std::pair<Vec3, Vec3>>& anchors);
+    // `brightness` is given to every respawning ball of the pipes and the six circles; `body`
+    // is where the gathering circle flies.
+    void update(float beat, float brightness, const Vec3& body);
+    bool upload() { return m_lightBalls->upload(); }
+
+    const RefPtr<ParticleSystem>& getParticles() const { return m_lightBalls; }
+    int getAnchorCount() const { return m_anchorCount; }
+
+private:
+    RefPtr<ParticleSystem> m_lightBalls;
+    uint32_t m_lightBallRandom = 0xDEADBEEFu;
+    int m_anchorCount = 0;
+};

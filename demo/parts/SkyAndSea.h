@@ -1,0 +1,47 @@
+#pragma once
+
+#include "effects/AtmosphereModel.h"
+#include "effects/WaterModel.h"
+#include "parts/ParameterFile.h"
+#include "parts/SceneBuilding.h"
+#include "core/Object.h"
+#include "core/RefPtr.h"
+#include "rend/UniformBuffer.h"
+#include "scenegraph/Node.h"
+
+class ForwardScene;
+
+// The open sky, its clouds and the shadowed sea that the machine parts stand in: the sky and
+// sea models, their rings of uniform blocks, and the three branches that draw them (the dome
+// and the clouds centred on the viewer, the radial sea reading the shadow map).
+class SkyAndSea : public Object
+{
+public:
+    SkyAndSea();
+
+    // The records of the part's parameter file, each where the part's file has it.
+    bool readAtmosphere(ParameterFile& file);
+    bool readWater(ParameterFile& file);
+
+    // Block offsets and rings from the sea program, which declares both blocks. False with a
+    // log line naming the part when a block is missing or the two share a binding point.
+    bool setupBlocks(const char* part, const RefPtr<Program>& sea);
+    // Sky, clouds and sea as the next children of `root`; false when a resource is missing
+    // (logged through `need`).
+    bool build(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root, const ForwardScene* part,
+               const RefPtr<Program>& sea);
+
+    // Sun at the time of day, seen from `eye`; the waves at `waveTime`. Both into their rings.
+    void update(float timeOfDay, const Vec3& eye, float waveTime);
+
+    AtmosphereModel& atmosphere() { return *m_atmosphere; }
+    WaterModel& water() { return *m_water; }
+    const RefPtr<UniformBuffer>& atmosphereBuffer() const { return m_atmosphereBuffer; }
+    int atmosphereBinding(const Program& program) const;
+
+private:
+    RefPtr<AtmosphereModel> m_atmosphere;
+    RefPtr<UniformBuffer> m_atmosphereBuffer;
+    RefPtr<WaterModel> m_water;
+    RefPtr<UniformBuffer> m_waterBuffer;
+};
