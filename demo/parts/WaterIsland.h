@@ -104,9 +104,9 @@ private:
     // Scene building, in the order it runs.
     bool checkItems(const LightwaveSceneLoader& loader) const;
     bool initiateSkyAndSea();
-    bool readParameterFile();
     void createCreatures(const LightwaveSceneLoader& loader);
     bool createIslandPipes(const LightwaveSceneLoader& loader);
+    bool readParameterFile();
     void createLightBalls();
     bool createFlowerBed();
     void createCircles();
@@ -119,7 +119,7 @@ private:
     void setProgramUniforms(RefPtr<Device>& device, float beat);
     // Creatures, bubbles, light balls and the freeze camera's bearing carry state from frame
     // to frame. A frame steps them once at its beat; before that, the grid beats since the
-    // last frame are stepped, all of them from the part's first beat after a restart.
+    // last frame are stepped, all of them from the part's first beat after a jump.
     void restoreCarriedState();
     void stepBetween(float from, float to);
     void stepCreatures(float beat);
@@ -160,7 +160,7 @@ private:
     std::vector<Particle> m_initialBubbles;
     std::vector<Particle> m_initialLightBalls;
     uint32_t m_initialRandom = 0;
-    // The beat of the last frame drawn; below the part's first beat before the first one.
+    // The beat of the last frame updated; below the part's first beat before the first one.
     float m_lastBeat = -1.f;
     Vec2 m_sunOnScreen{0.f, 0.f};
 };
