@@ -103,7 +103,23 @@ void BM_WholeFrame(benchmark::State& state)
     }
 }
 
+// A picture far from the last one first replays 16 beats (the metaball field its last one).
+void BM_UpdateAfterAJump(benchmark::State& state)
+{
+    if (!buildPart(640, 360)) {
+        state.SkipWithError("the part did not build");
+        return;
+    }
+    const float beats[2] = {float(state.range(0)), float(state.range(0)) + 40.0f};
+    int which = 0;
+    for (auto _ : state) {
+        which = 1 - which;
+        g_part->onUpdate(beats[which]);
+    }
+}
+
 BENCHMARK(BM_MetaballField)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateAfterAJump)->Arg(530)->Arg(590)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MetaballSurface)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowPass)
     ->Args({640, 360, 560})

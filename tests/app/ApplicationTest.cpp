@@ -129,30 +129,32 @@ TEST(Application, EscapeActsOnReleaseOnly)
 
 TEST(Application, EventsArePassedOnOnePerFrameOrAllBeforeTheNextFrame)
 {
+    // Pushed during frame 1. The window system may queue events of its own among them.
     const std::vector<SDL_Event> keys = {keyEvent(SDL_KEYDOWN, SDLK_a), keyEvent(SDL_KEYUP, SDLK_a),
                                          keyEvent(SDL_KEYDOWN, SDLK_b)};
-    struct Case
-    {
-        bool all;
-        std::vector<std::string> expected;
-    };
-    const Case cases[] = {
-        {false, {"frame 1", "present 1", "keydown 97", "frame 2", "present 2", "keyup 97", "frame 3", "present 3",
-                 "keydown 98", "frame 4", "present 4"}},
-        {true, {"frame 1", "present 1", "keydown 97", "keyup 97", "keydown 98", "frame 2", "present 2", "frame 3",
-                "present 3", "frame 4", "present 4"}},
-    };
-    for (const Case& c : cases) {
+    for (bool all : {false, true}) {
         RecordingApplication app;
         LogCapture log;
-        app.setHandlesAllEvents(c.all);
+        app.setHandlesAllEvents(all);
         app.eventsAtFrame1 = keys;
-        app.closeAtFrame = 4;
+        app.closeAtFrame = 8;
         app.run();
-        const auto first = std::find(app.calls.begin(), app.calls.end(), "frame 1");
-        const auto last = std::find(app.calls.begin(), app.calls.end(), "present 4");
-        ASSERT_NE(last, app.calls.end());
-        EXPECT_EQ(std::vector<std::string>(first, last + 1), c.expected) << (c.all ? "all events" : "one a frame");
+        // The frame each key was handled after.
+        std::vector<int> after;
+        int frame = 0;
+        for (const std::string& call : app.calls) {
+            if (call.starts_with("frame "))
+                ++frame;
+            else if (call == "keydown 97" || call == "keyup 97" || call == "keydown 98")
+                after.push_back(frame);
+        }
+        ASSERT_EQ(after.size(), 3u) << (all ? "all events" : "one a frame");
+        if (all) {
+            EXPECT_EQ(after, (std::vector<int>{1, 1, 1})) << "every key before the next frame";
+        } else {
+            EXPECT_LT(after[0], after[1]) << "one event a frame";
+            EXPECT_LT(after[1], after[2]) << "one event a frame";
+        }
     }
 }
 

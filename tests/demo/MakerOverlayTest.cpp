@@ -57,7 +57,7 @@ protected:
     static constexpr int kHeight = 180;
 
     // A window of the size drawn: the overlay draws into the window's back buffer.
-    static void SetUpTestSuite() { s_context = new TestGLContext(kWidth, kHeight); }
+    static void SetUpTestSuite() { s_context = new HeadlessGLContext(kWidth, kHeight); }
     void SetUp() override
     {
         GLTest::SetUp();

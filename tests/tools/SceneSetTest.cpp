@@ -173,12 +173,13 @@ TEST(SceneSet, TheChargingMachineHasOneLaserPieceAndEnoughPipes)
             ++laser;
             laserPiece = i;
         }
-    // The laser fires from its piece towards its parent's local (0, -2, 0): that must face the islands.
+    // The laser fires from its piece towards its parent's local (0, -2, 0): that must face the rock
+    // island that cracks open after the blast, at (-36, 4, -18).
     ASSERT_GE(laserPiece, 0);
     for (float b : {560.0f, 570.0f}) {
         Vec3 from = pieceWorld(items, laserPiece, b).getTranslation();
         Vec3 to = pieceWorld(items, items[laserPiece].parent, b).transformPoint(Vec3(0, -2, 0));
-        Vec3 beam(to.x - from.x, to.y - from.y, to.z - from.z), island(-60 - from.x, 10 - from.y, -from.z);
+        Vec3 beam(to.x - from.x, to.y - from.y, to.z - from.z), island(-36 - from.x, 4 - from.y, -18 - from.z);
         float cosine = (beam.x * island.x + beam.y * island.y + beam.z * island.z) /
                        std::sqrt((beam.x * beam.x + beam.y * beam.y + beam.z * beam.z) *
                                  (island.x * island.x + island.y * island.y + island.z * island.z));
