@@ -13,9 +13,6 @@ namespace WaterIslandData {
 inline constexpr const char* kSceneFile = "data/scenes/water_island.lws";
 inline constexpr const char* kFlowerBedFile = "data/models/flowerbed.bin";
 inline constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-// The rock mesh the stones share with the asteroid belt is about 3.5 units across; the
-// stones' own scales (0.2 to 1) are meant for rocks a unit across.
-inline constexpr float kRockSize = 3.5f;
 // The part's scene items, by position in the file.
 inline constexpr int kFirstTree = 1;
 inline constexpr int kTreeCount = 4;

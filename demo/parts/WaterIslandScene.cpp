@@ -363,7 +363,7 @@ RefPtr<Node> WaterIsland::createBranches(const LightwaveSceneLoader& loader)
                 const float h = 25.f * std::fabs(u[0]) + 1.f;
                 const float radius = (h - 5.f) / 20.f * 15.f + 10.f + 0.5f * u[2];
                 const float angle = 2.f * math::kPi * u[1];
-                const float scale = (0.8f * std::fabs(u[3]) + 0.2f) / kRockSize;
+                const float scale = 0.8f * std::fabs(u[3]) + 0.2f;
                 RefPtr<Node> stone = append(stones, new SubModel(rocks->getIndexBin(i % rocks->getIndexBinCount())));
                 stone->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION | Transform::T_SCALE);
                 stone->setPosition(Vec3(math::sin(angle) * radius, h, math::cos(angle) * radius));
