@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parts/SmoothUnit.h"
+#include "parts/SmoothStep.h"
 
 // How far piece k of the floating cuboid stands out for a bump value: the pieces go out
 // and back one after another while the value runs from k to k + 1, and all together while
@@ -8,5 +8,5 @@
 inline float cuboidBump(float value, float k)
 {
     const float a = value >= 4.f ? value - 4.f : value - k;
-    return smoothUnit(2.f * a) - smoothUnit(2.f * a - 1.f);
+    return smoothStep(2.f * a) - smoothStep(2.f * a - 1.f);
 }

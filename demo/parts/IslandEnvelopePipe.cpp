@@ -2,7 +2,7 @@
 
 #include "core/Assert.h"
 #include "math/Perlin.h"
-#include "parts/SmoothUnit.h"
+#include "parts/SmoothStep.h"
 
 IslandEnvelopePipe::IslandEnvelopePipe(const RefPtr<Envelope>& x, const RefPtr<Envelope>& y,
                                        const RefPtr<Envelope>& z)
@@ -20,6 +20,6 @@ Vec3& IslandEnvelopePipe::evaluate(Vec3& position, float t, float& scale)
     const float span = getEndTime() - getStartTime();
     // A channel with one key has no span: the whole pipe is its middle.
     const float f = span > 0.f ? (t - getStartTime()) / span : 0.5f;
-    scale = smoothUnit(f / 0.3f) + 0.1f - smoothUnit((f - 0.7f) / 0.3f);
+    scale = smoothStep(f / 0.3f) + 0.1f - smoothStep((f - 0.7f) / 0.3f);
     return position;
 }

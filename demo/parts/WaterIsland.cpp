@@ -6,7 +6,7 @@
 #include "math/MathUtil.h"
 #include "math/Perlin.h"
 #include "parts/RandomSigned.h"
-#include "parts/SmoothUnit.h"
+#include "parts/SmoothStep.h"
 #include "rend/Device.h"
 
 #include <cmath>
@@ -130,11 +130,11 @@ void WaterIsland::updateFreezeFrames(float beat)
     for (size_t i = 0; i < m_freezeFrames.size(); ++i) {
         const FreezeFrame& frame = m_freezeFrames[i];
         const float d = beat - frame.beat;
-        const float a = smoothUnit(d / 0.25f);
+        const float a = smoothStep(d / 0.25f);
         Particle& p = particles[i];
         p.position = frame.position;
         p.tangent.x = (frame.taken ? 1.f : 0.f) * 3.f * a;
-        p.tangent.y = a - smoothUnit(d - 3.f);
+        p.tangent.y = a - smoothStep(d - 3.f);
     }
     m_freezeParticles->upload();
     placeFreezeCamera(*m_camera);
@@ -301,7 +301,7 @@ void WaterIsland::animateFlowers(float beat)
             p.tangent.y = turn;
         } else if (beat < 336.f) {
             // The heads fly in from outside onto their stalks.
-            const float s = smoothUnit(1.f - (beat - 320.f) / 16.f);
+            const float s = smoothStep(1.f - (beat - 320.f) / 16.f);
             const float k = order * s;
             p.position = Vec3(p.color.x + k * (p.normal.x + n(p.color.x, beat)), p.color.y + k * s,
                               p.color.z + k * (p.normal.z + n(p.color.z, beat)));
@@ -313,7 +313,7 @@ void WaterIsland::animateFlowers(float beat)
             p.tangent.y = turn;
         } else {
             // ... and fly off outwards, shrinking to nothing by the part's end.
-            const float h = smoothUnit((beat - 384.f) / 16.f);
+            const float h = smoothStep((beat - 384.f) / 16.f);
             const float k = order * h;
             const float w = math::sin(0.25f * k);
             p.position = Vec3(p.color.x + k * p.normal.x + w * n(p.color.x, beat), p.color.y + order * h,
