@@ -10,11 +10,11 @@
 #include "support/BenchGL.h"
 #include "support/SyntheticFrame.h"
 
-#include "RecordIO.h"
+#include "showformats/RecordIO.h"
 #include "post/BlitEngine.h"
 
 #include "io/FramebufferLibrary.h"
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 #include "io/ProgramLibrary.h"
 #include "io/ResourceLibraries.h"
 #include "io/ShaderLoader.h"

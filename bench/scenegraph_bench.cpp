@@ -12,7 +12,7 @@
 #include "rend/Program.h"
 #include "rend/Shader.h"
 #include "rend/VertexBuffer.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "scene/PositionRotationController.h"
 #include "scene/RotationController.h"
 #include "scenegraph/Camera.h"

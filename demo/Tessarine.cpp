@@ -19,7 +19,7 @@
 #include "app/ConfigDialog.h"
 #include "app/KeyCodes.h"
 #include "core/Log.h"
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
 

@@ -1,5 +1,5 @@
 // DDS files: the pixel data taken must be exactly what the header's sizes promise.
-#include "io/DDSReader.h"
+#include "formats/DDSReader.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,6 @@
 // Binary envelope records: any bytes must read without a crash or an out-of-bounds read, every
 // envelope read must evaluate anywhere without aborting, and writing it must read back the same.
+#include "formats/EnvelopeRecord.h"
 #include "math/Envelope.h"
 #include "core/RefPtr.h"
 
@@ -39,15 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A part's data file holds records back to back.
     for (int record = 0; record < 16; ++record) {
         RefPtr<Envelope> e = new Envelope();
-        if (!e->readFromStream(in))
+        if (!readEnvelopeRecord(in, *e))
             break;
         evaluateEverywhere(*e);
 
         std::stringstream written;
-        require(e->writeToStream(written));
+        require(writeEnvelopeRecord(written, *e));
         std::string first = written.str();
         RefPtr<Envelope> copy = new Envelope();
-        require(copy->readFromStream(written));
+        require(readEnvelopeRecord(written, *copy));
         require(copy->getKeyCount() == e->getKeyCount());
         for (int i = 0; i < e->getKeyCount(); ++i)
             require(copy->getKey(i) == e->getKey(i));
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(copy->getPreBehavior() == e->getPreBehavior());
         require(copy->getPostBehavior() == e->getPostBehavior());
         std::stringstream again;
-        require(copy->writeToStream(again));
+        require(writeEnvelopeRecord(again, *copy));
         require(again.str() == first);
     }
     return 0;

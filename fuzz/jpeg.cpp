@@ -1,5 +1,5 @@
 // JPEG files through libjpeg: a damaged file is refused and the process goes on.
-#include "io/JPEGDecoder.h"
+#include "formats/JPEGDecoder.h"
 
 #include <cstdlib>
 

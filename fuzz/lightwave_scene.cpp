@@ -1,7 +1,7 @@
 // Scene files: any text must load or fail without a crash, an out-of-bounds read or an endless
 // loop; every scene that loads must evaluate, and write back to a file that loads to the same items.
-#include "scene/LightwaveSceneLoader.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "showformats/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneWriter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Mesh files: any bytes are parsed or refused, never read past.
-#include "io/MeshReader.h"
+#include "formats/MeshReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

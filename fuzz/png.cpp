@@ -1,5 +1,5 @@
 // PNG files through libpng: refused or decoded to a block that matches its sizes.
-#include "io/PNGDecoder.h"
+#include "formats/PNGDecoder.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Shader include expansion over a small in-memory folder: the input is split at 0x01
 // bytes into "main.vs" and the files "inc/0" to "inc/7". Every expansion must end.
-#include "io/ShaderSource.h"
+#include "formats/ShaderSource.h"
 
 #include <map>
 #include <string>

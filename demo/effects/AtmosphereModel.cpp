@@ -1,7 +1,8 @@
 #include "effects/AtmosphereModel.h"
 
-#include "RecordIO.h"
 #include "core/Log.h"
+#include "showformats/RecordIO.h"
+#include "showformats/SunAngles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,16 +28,6 @@ constexpr Member kMembers[AtmosphereModel::MEMBER_COUNT] = {
     {"BetaMie", 96},      {"BetaMieTheta", 112}, {"DirectionalityFactor", 124},
 };
 
-// Angstrom's aerosol coefficient and the aerosol concentration for a turbidity; both turn
-// negative a little below turbidity 1 (air cleaner than clean air).
-double angstromBeta(double turbidity) { return 0.0460836589 * turbidity - 0.0458602607; }
-double mieConcentration(double turbidity) { return (0.6544 * turbidity - 0.651) * 1e-16; }
-
-bool turbidityAllowed(float turbidity)
-{
-    return std::isfinite(turbidity) && angstromBeta(turbidity) >= 0.0 && mieConcentration(turbidity) >= 0.0;
-}
-
 Vec3 toVec3(const double v[3]) { return Vec3(float(v[0]), float(v[1]), float(v[2])); }
 
 std::string streamPosition(std::istream& in)
@@ -57,22 +48,9 @@ AtmosphereModel::AtmosphereModel()
 const char* AtmosphereModel::memberName(int member) { return kMembers[member].name; }
 int AtmosphereModel::memberOffset(int member) { return kMembers[member].offset; }
 
-const char* AtmosphereModel::parameterFault(const AtmosphereRecord& r)
-{
-    for (float v : {r.sunIntensity, r.timeOfDay, r.directionalityFactor, r.turbidity, r.rayleighFactor, r.mieFactor,
-                    r.julianDay, r.longitude, r.latitude, r.standardMeridian})
-        if (!std::isfinite(v))
-            return "a field is not a finite number";
-    if (!turbidityAllowed(r.turbidity))
-        return "the turbidity is below the clean-air limit (negative aerosol terms)";
-    if (r.rayleighFactor < 0.0f || r.mieFactor < 0.0f)
-        return "a scattering factor is negative";
-    return nullptr;
-}
-
 bool AtmosphereModel::setParameters(const AtmosphereRecord& r)
 {
-    if (parameterFault(r))
+    if (r.fault())
         return false;
     m_sunIntensity = r.sunIntensity;
     m_directionalityFactor = r.directionalityFactor;
@@ -96,7 +74,7 @@ bool AtmosphereModel::readFromStream(std::istream& in, const std::string& fileNa
                                        where.c_str(), AtmosphereRecord::BYTES);
         return false;
     }
-    if (const char* fault = parameterFault(record)) {
+    if (const char* fault = record.fault()) {
         Log::instance().writeFormatted("%s: the atmosphere record%s is refused: %s", fileName.c_str(), where.c_str(),
                                        fault);
         return false;
@@ -106,7 +84,7 @@ bool AtmosphereModel::readFromStream(std::istream& in, const std::string& fileNa
 
 bool AtmosphereModel::setTurbidity(float turbidity)
 {
-    if (!turbidityAllowed(turbidity))
+    if (!AtmosphereRecord::turbidityAllowed(turbidity))
         return false;
     m_turbidity = turbidity;
     return true;
@@ -115,25 +93,8 @@ bool AtmosphereModel::setTurbidity(float turbidity)
 void AtmosphereModel::setTimeOfDay(float hours)
 {
     m_timeOfDay = hours;
-    const double day = m_julianDay;
-    const double latitude = m_latitude;
-    // Solar time: the clock, the equation of time, and the site's offset from its meridian.
-    const double solarTime = hours + 0.170 * std::sin(4.0 * kPi * (day - 80.0) / 373.0) -
-                             0.129 * std::sin(2.0 * kPi * (day - 8.0) / 355.0) +
-                             12.0 * (double(m_standardMeridian) - double(m_longitude)) / kPi;
-    const double declination = 0.4093 * std::sin(2.0 * kPi * (day - 81.0) / 368.0);
-    const double hourAngle = kPi * solarTime / 12.0;
-    const double sinElevation = std::sin(latitude) * std::sin(declination) -
-                                std::cos(latitude) * std::cos(declination) * std::cos(hourAngle);
-    // Rounding can carry the sine a hair past 1 at the zenith or nadir.
-    const double zenith = kPi / 2.0 - std::asin(std::clamp(sinElevation, -1.0, 1.0));
-    // The northward and westward parts of the sun's direction; the two-argument arctangent
-    // keeps the quadrant when the sun stands south of the site.
-    const double north = std::cos(latitude) * std::sin(declination) +
-                         std::sin(latitude) * std::cos(declination) * std::cos(hourAngle);
-    const double west = -std::cos(declination) * std::sin(hourAngle);
-    const double azimuth = std::atan2(west, north);
-    setSunAngles(float(zenith), float(azimuth));
+    const SunAngles sun = SunAngles::at(m_julianDay, m_latitude, m_longitude, m_standardMeridian, hours);
+    setSunAngles(sun.zenith, sun.azimuth);
 }
 
 float AtmosphereModel::relativeOpticalMass(float zenith)
@@ -147,13 +108,11 @@ void AtmosphereModel::setSunAngles(float zenith, float azimuth)
 {
     m_sunZenith = zenith;
     m_sunAzimuth = azimuth;
-    const double sz = std::sin(double(zenith));
-    m_sunDirection = normalize(Vec3(float(sz * std::cos(double(azimuth))), float(std::cos(double(zenith))),
-                                    float(sz * std::sin(double(azimuth)))));
+    m_sunDirection = SunAngles{zenith, azimuth}.direction();
     m_sunPosition = m_sunDirection * m_sunDistance;
 
     const double mass = relativeOpticalMass(zenith);
-    const double beta = angstromBeta(m_turbidity);
+    const double beta = AtmosphereRecord::angstromBeta(m_turbidity);
     double color[3];
     for (int c = 0; c < 3; ++c) {
         const double micrometres = kWavelength[c] * 1e6;
@@ -183,7 +142,7 @@ void AtmosphereModel::setRayleighFactor(float x)
 void AtmosphereModel::setMieFactor(float x)
 {
     m_mieFactor = x;
-    const double b = mieConcentration(m_turbidity) * 0.434 * double(x) * 4.0 * kPi * kPi;
+    const double b = AtmosphereRecord::mieConcentration(m_turbidity) * 0.434 * double(x) * 4.0 * kPi * kPi;
     double beta[3], betaTheta[3];
     for (int c = 0; c < 3; ++c) {
         const double l2 = kWavelength[c] * kWavelength[c];

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/AtmosphereRecord.h"
+#include "showformats/AtmosphereRecord.h"
 #include "math/Vec3.h"
 #include "core/Object.h"
 #include "rend/Program.h"
@@ -31,11 +31,9 @@ public:
     // refused record leaves the model unchanged: false and one log line naming the file.
     bool readFromStream(std::istream& in, const std::string& fileName);
     // Takes every field of the record, then recomputes the Rayleigh, the aerosol and the
-    // sun terms. Refused (false, unchanged, no log line) when a field is not a finite number,
-    // a scattering factor is negative or the turbidity gives negative aerosol terms.
+    // sun terms. Refused (false, unchanged, no log line) when the record names a fault
+    // (AtmosphereRecord::fault).
     bool setParameters(const AtmosphereRecord& record);
-    // Why setParameters would refuse the record; null when it would take it.
-    static const char* parameterFault(const AtmosphereRecord& record);
 
     // Sun angles from the clock and the stored calendar and site, then setSunAngles.
     void setTimeOfDay(float hours);

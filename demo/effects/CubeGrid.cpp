@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "effects/MarchingCubesTables.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <algorithm>
 #include <array>

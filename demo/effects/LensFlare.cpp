@@ -6,7 +6,7 @@
 #include "rend/Device.h"
 #include "rend/PrimitiveType.h"
 #include "rend/SampleSetBuilder.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "effects/ParticleSystem.h"
 
 #include "core/Log.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #include "effects/PathVertex.h"
 
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstddef>
 

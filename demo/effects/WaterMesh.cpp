@@ -4,7 +4,7 @@
 
 #include "core/Log.h"
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,10 @@
 #include "effects/WaterModel.h"
 
-#include "RecordIO.h"
+#include "showformats/RecordIO.h"
 #include "core/Log.h"
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -44,27 +43,9 @@ const char* WaterModel::memberName(int member) { return kMembers[member].name; }
 int WaterModel::memberFloats(int member) { return kMembers[member].floats; }
 const Vec2& WaterModel::direction(int index) { return kDirections[index]; }
 
-std::string WaterModel::waveFault(const WaterRecord& waves)
-{
-    std::ostringstream fault;
-    for (int i = 0; i < WAVES; ++i) {
-        if (!std::isfinite(waves.amplitude[i]) || !std::isfinite(waves.waveNumber[i]) ||
-            !std::isfinite(waves.phase[i]))
-            fault << "wave " << i << " has a value that is not a finite number";
-        else if (!(waves.waveNumber[i] > 0.0f))
-            fault << "wave " << i << " has wave number " << waves.waveNumber[i] << " (it must be above 0)";
-        else if (waves.direction[i] < 0 || waves.direction[i] >= WaterRecord::DIRECTION_COUNT)
-            fault << "wave " << i << " has direction index " << waves.direction[i] << " (it must be 0 to 7)";
-        else
-            continue;
-        break;
-    }
-    return fault.str();
-}
-
 bool WaterModel::setWaves(const WaterRecord& waves)
 {
-    if (!waveFault(waves).empty())
+    if (!waves.fault().empty())
         return false;
     m_waves = waves;
     setTime(m_time);
@@ -80,7 +61,7 @@ bool WaterModel::readFromStream(std::istream& in, const std::string& fileName)
                                        where.c_str(), WaterRecord::BYTES);
         return false;
     }
-    const std::string fault = waveFault(record);
+    const std::string fault = record.fault();
     if (!fault.empty()) {
         Log::instance().writeFormatted("%s: the water record%s is refused: %s", fileName.c_str(), where.c_str(),
                                        fault.c_str());

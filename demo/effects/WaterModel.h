@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/WaterMesh.h"
-#include "effects/WaterRecord.h"
+#include "showformats/WaterRecord.h"
 #include "math/Vec2.h"
 #include "math/Vec3.h"
 #include "rend/Mesh.h"
@@ -33,11 +33,8 @@ public:
     // refused record leaves the model unchanged: false and one log line naming the file.
     bool readFromStream(std::istream& in, const std::string& fileName);
     // Takes the waves and derives them again at the current time. Refused (false, unchanged)
-    // when waveFault names a fault.
+    // when the record names a fault (WaterRecord::fault).
     bool setWaves(const WaterRecord& waves);
-    // Why setWaves would refuse the waves: a value that is not a finite number, a wave
-    // number of 0 or below (no wavelength, no speed), a direction index outside 0 to 7.
-    static std::string waveFault(const WaterRecord& waves);
     WaterRecord getWaves() const { return m_waves; }
 
     // The one wave parameter the parts animate; any finite height.

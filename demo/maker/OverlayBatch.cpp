@@ -1,9 +1,9 @@
 #include "maker/OverlayBatch.h"
 
 #include "core/Log.h"
-#include "io/FontAtlas.h"
+#include "formats/FontAtlas.h"
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "parts/Awakening.h"
 
 #include "parts/CircleVortex.h"
-#include "parts/MachineRigShape.h"
-#include "parts/ParameterFile.h"
+#include "showformats/MachineRigShape.h"
+#include "showformats/ParameterFile.h"
 #include "parts/PartStates.h"
 #include "parts/PickIndex.h"
 #include "parts/RandomSigned.h"

@@ -8,7 +8,7 @@
 #include "parts/MachineLegs.h"
 #include "parts/SkyAndSea.h"
 #include "post/BlitEngine.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
 #include "parts/BlastIslands.h"
 
 #include "parts/ChargeAndBlastPipeFunctor.h"
-#include "parts/ChargeAndBlastSceneShape.h"
+#include "showformats/ChargeAndBlastSceneShape.h"
 #include "parts/PartStates.h"
 #include "parts/TechIsland.h"
 
 #include "core/Log.h"
 #include "effects/Pipe.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 #include "scene/RotationController.h"
 #include "scenegraph/NodeConnector.h"
 #include "scenegraph/ProgramNode.h"

@@ -6,7 +6,7 @@
 #include "core/Object.h"
 #include "core/RefPtr.h"
 #include "rend/Device.h"
-#include "scene/LightwaveItem.h"
+#include "showformats/LightwaveItem.h"
 #include "scenegraph/Model.h"
 
 #include <string>

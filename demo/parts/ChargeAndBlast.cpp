@@ -1,9 +1,9 @@
 #include "parts/ChargeAndBlast.h"
 
-#include "parts/ChargeAndBlastSceneShape.h"
+#include "showformats/ChargeAndBlastSceneShape.h"
 #include "parts/CircleVortex.h"
 #include "parts/CloudParticles.h"
-#include "parts/ParameterFile.h"
+#include "showformats/ParameterFile.h"
 #include "parts/PartStates.h"
 #include "parts/PickIndex.h"
 #include "parts/SceneBuilding.h"

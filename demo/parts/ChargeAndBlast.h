@@ -11,7 +11,7 @@
 #include "parts/PipeLightBalls.h"
 #include "parts/SkyAndSea.h"
 #include "post/BlitEngine.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "parts/Greetings.h"
 
 #include "core/Log.h"
-#include "io/DecodedImage.h"
-#include "io/PNGDecoder.h"
+#include "formats/DecodedImage.h"
+#include "formats/PNGDecoder.h"
 #include "parts/GreetingFlights.h"
 #include "parts/PickIndex.h"
 #include "parts/SmoothStep.h"

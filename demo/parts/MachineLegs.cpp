@@ -5,7 +5,7 @@
 #include "io/TextureLibrary.h"
 #include "parts/SmoothStep.h"
 #include "rend/TextureBuffer.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstring>
 

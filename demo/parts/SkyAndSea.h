@@ -2,7 +2,7 @@
 
 #include "effects/AtmosphereModel.h"
 #include "effects/WaterModel.h"
-#include "parts/ParameterFile.h"
+#include "showformats/ParameterFile.h"
 #include "parts/SceneBuilding.h"
 #include "core/Object.h"
 #include "core/RefPtr.h"

@@ -1,7 +1,7 @@
 #include "parts/Space.h"
 
 #include "parts/DebrisController.h"
-#include "parts/ParameterFile.h"
+#include "showformats/ParameterFile.h"
 #include "parts/RandomSigned.h"
 #include "parts/SceneBuilding.h"
 #include "parts/SpaceParticles.h"
@@ -10,7 +10,7 @@
 #include "effects/DrawableParticleSystem.h"
 #include "io/FramebufferLibrary.h"
 #include "io/MeshLibrary.h"
-#include "io/PNGDecoder.h"
+#include "formats/PNGDecoder.h"
 #include "math/Perlin.h"
 #include "math/Random.h"
 #include "rend/Device.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "effects/ParticleSystem.h"
-#include "io/DecodedImage.h"
+#include "formats/DecodedImage.h"
 #include "math/Vec3.h"
 
 #include <cstdint>

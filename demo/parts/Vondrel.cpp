@@ -1,6 +1,6 @@
 #include "parts/Vondrel.h"
 
-#include "parts/ParameterFile.h"
+#include "showformats/ParameterFile.h"
 #include "parts/SceneBuilding.h"
 #include "parts/SkyFollowCamera.h"
 #include "parts/TechIsland.h"

@@ -8,7 +8,7 @@
 #include "math/Envelope.h"
 #include "post/BlitEngine.h"
 #include "rend/UniformBuffer.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/LightwaveItem.h"
+#include "showformats/LightwaveItem.h"
 
 #include <string>
 #include <vector>

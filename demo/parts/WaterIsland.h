@@ -13,7 +13,7 @@
 #include "parts/IslandCreature.h"
 #include "post/BlitEngine.h"
 #include "rend/UniformBuffer.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 #include <array>
 #include <cstdint>

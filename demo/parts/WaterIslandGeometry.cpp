@@ -6,7 +6,7 @@
 #include "effects/Pipe.h"
 #include "io/MeshLibrary.h"
 #include "math/MathUtil.h"
-#include "parts/FlowerBedFile.h"
+#include "showformats/FlowerBedFile.h"
 #include "parts/FlowerBedFunctor.h"
 #include "parts/IslandEnvelopePipe.h"
 #include "parts/RandomSigned.h"

@@ -13,7 +13,7 @@
 #include "parts/CuboidController.h"
 #include "parts/CuboidExtrudeController.h"
 #include "parts/CuboidSideController.h"
-#include "parts/ParameterFile.h"
+#include "showformats/ParameterFile.h"
 #include "parts/PartResources.h"
 #include "parts/RandomSigned.h"
 #include "parts/SkyFollowCamera.h"

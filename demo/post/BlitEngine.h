@@ -1,6 +1,6 @@
 #pragma once
 
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 #include "post/MultiPassEngine.h"
 
 #include "rend/Device.h"

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 
 #include "rend/Device.h"
 #include "rend/Framebuffer.h"

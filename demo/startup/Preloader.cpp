@@ -1,6 +1,6 @@
 #include "Preloader.h"
 
-#include "PreloadLists.h"
+#include "showformats/PreloadLists.h"
 
 #include "core/Assert.h"
 #include "core/Log.h"

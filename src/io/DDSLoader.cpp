@@ -1,8 +1,8 @@
 #include "io/DDSLoader.h"
 
 #include "core/Log.h"
-#include "io/BinaryFile.h"
-#include "io/DDSReader.h"
+#include "formats/BinaryFile.h"
+#include "formats/DDSReader.h"
 #include "rend/Texture2D.h"
 #include "rend/TextureCube.h"
 

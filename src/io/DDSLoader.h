@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/DDSFormat.h"
+#include "formats/DDSFormat.h"
 #include "io/ImageLoader.h"
 
 // DXT1, DXT3 and DXT5 DDS files, uploaded as they are with every mip level, as a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/DecodedImage.h"
+#include "formats/DecodedImage.h"
 #include "io/Loader.h"
 #include "core/RefPtr.h"
 #include "rend/Texture.h"

@@ -1,6 +1,6 @@
 #include "io/JPEGLoader.h"
 
-#include "io/JPEGDecoder.h"
+#include "formats/JPEGDecoder.h"
 
 bool JPEGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source)
 {

@@ -1,6 +1,6 @@
 #include "io/PNGLoader.h"
 
-#include "io/PNGDecoder.h"
+#include "formats/PNGDecoder.h"
 
 bool PNGLoader::decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char*)
 {

@@ -1,6 +1,6 @@
 #include "io/PixelImageLoader.h"
 
-#include "io/BinaryFile.h"
+#include "formats/BinaryFile.h"
 
 bool PixelImageLoader::readImage(const std::string& path, DecodedImage& image)
 {

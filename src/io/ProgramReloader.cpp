@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "io/ProgramLibrary.h"
-#include "io/ShaderSource.h"
+#include "formats/ShaderSource.h"
 
 #include <algorithm>
 #include <filesystem>

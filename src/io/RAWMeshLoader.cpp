@@ -1,7 +1,7 @@
 #include "io/RAWMeshLoader.h"
 
-#include "io/BinaryFile.h"
-#include "io/MeshReader.h"
+#include "formats/BinaryFile.h"
+#include "formats/MeshReader.h"
 
 RefPtr<Mesh> RAWMeshLoader::createMesh(const MeshData& data)
 {

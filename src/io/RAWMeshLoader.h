@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/MeshFormat.h"
+#include "formats/MeshFormat.h"
 #include "io/MeshLoader.h"
 
 // Loads .rmsh files: one interleaved vertex buffer, one index buffer, the index bins.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "io/Loader.h"
-#include "io/ShaderSource.h"
+#include "formats/ShaderSource.h"
 #include "core/RefPtr.h"
 #include "rend/Shader.h"
 

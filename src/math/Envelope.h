@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <iosfwd>
 #include <vector>
 
 // A one-dimensional animation curve over beats: keys in time order, the span shape stored on
@@ -45,11 +44,6 @@ public:
 
     // Appends copies of source's keys to env and takes its tag and behaviours.
     static void clone(Envelope* env, const Envelope* source);
-
-    // One binary envelope record (EnvelopeRecord.h) into this empty envelope. Bad or short data:
-    // one log line, false, and the envelope left empty.
-    bool readFromStream(std::istream& in);
-    bool writeToStream(std::ostream& out) const;
 
 private:
     float outgoing(size_t k0) const;

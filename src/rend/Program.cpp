@@ -4,7 +4,7 @@
 #include "core/Log.h"
 #include "rend/GLCheck.h"
 #include "rend/StandardMatrix.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <vector>
 

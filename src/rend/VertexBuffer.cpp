@@ -3,7 +3,7 @@
 #include "core/Assert.h"
 #include "rend/GLCheck.h"
 #include "rend/Program.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "scene/CameraController.h"
 #include "scene/FollowNodeController.h"
 #include "scene/HandHeldCameraController.h"
-#include "scene/LightwaveItem.h"
+#include "showformats/LightwaveItem.h"
 #include "scene/PositionController.h"
 #include "scene/PositionRotationController.h"
 #include "scene/PositionRotationScaleController.h"

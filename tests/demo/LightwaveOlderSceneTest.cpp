@@ -1,10 +1,10 @@
 // Scene files of format versions 1 and 2, whose items carry their motion inline (nine values and
 // a frame with its spline settings per key) rather than in envelope blocks.
 #include "math/MathUtil.h"
-#include "math/TextFields.h"
-#include "scene/LightwaveSceneFormat.h"
-#include "scene/LightwaveSceneLoader.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "formats/TextFields.h"
+#include "showformats/LightwaveSceneFormat.h"
+#include "showformats/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

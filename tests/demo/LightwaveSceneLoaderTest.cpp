@@ -1,5 +1,5 @@
 #include "math/MathUtil.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

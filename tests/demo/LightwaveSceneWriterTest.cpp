@@ -1,5 +1,5 @@
-#include "scene/LightwaveSceneLoader.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "showformats/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // our compiler builds the part's file again and the part draws with what it re-read.
 #include "maker/MakerMode.h"
 #include "maker/ParameterReloader.h"
-#include "parts/ParameterFile.h"
-#include "post/CompositeRecord.h"
-#include "RecordIO.h"
+#include "showformats/ParameterFile.h"
+#include "showformats/CompositeRecord.h"
+#include "showformats/RecordIO.h"
 
 #include "rend/Device.h"
 #include "support/LogCapture.h"

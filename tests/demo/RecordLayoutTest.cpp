@@ -1,7 +1,7 @@
-#include "RecordIO.h"
-#include "effects/AtmosphereRecord.h"
-#include "effects/WaterRecord.h"
-#include "post/CompositeRecord.h"
+#include "showformats/RecordIO.h"
+#include "showformats/AtmosphereRecord.h"
+#include "showformats/WaterRecord.h"
+#include "showformats/CompositeRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The show end to end: the program itself, headless, on the built data tree or a broken copy.
-#include "io/PNGDecoder.h"
+#include "formats/PNGDecoder.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
 

@@ -1,6 +1,6 @@
 // The start-up's own pieces on a real context: render targets sized from the settings and
 // the preloading of the built data tree into the libraries.
-#include "startup/PreloadLists.h"
+#include "showformats/PreloadLists.h"
 #include "startup/Preloader.h"
 #include "startup/RenderTargets.h"
 

@@ -4,12 +4,12 @@
 
 #include "startup/Preloader.h"
 
-#include "io/MeshReader.h"
+#include "formats/MeshReader.h"
 #include "io/ResourceLibraries.h"
 #include "io/TextureLibrary.h"
 #include "rend/PrimitiveType.h"
 #include "rend/StandardMatrix.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "scenegraph/Group.h"
 #include "scenegraph/NodeConnector.h"
 #include "scenegraph/ProgramNode.h"

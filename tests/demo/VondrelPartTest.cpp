@@ -8,7 +8,7 @@
 #include "io/FramebufferLibrary.h"
 #include "io/ResourceLibraries.h"
 #include "rend/Device.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 #include "scenegraph/LookAtCamera.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"

@@ -4,7 +4,7 @@
 #include "parts/Vondrel.h"
 #include "parts/VondrelSceneShape.h"
 
-#include "io/PNGDecoder.h"
+#include "formats/PNGDecoder.h"
 #include "scenegraph/Camera.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"

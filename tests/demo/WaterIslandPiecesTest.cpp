@@ -4,7 +4,7 @@
 #include "parts/CuboidController.h"
 #include "parts/CuboidExtrudeController.h"
 #include "parts/CuboidSideController.h"
-#include "parts/FlowerBedFile.h"
+#include "showformats/FlowerBedFile.h"
 #include "parts/FlowerBedFunctor.h"
 #include "parts/FreezeFrame.h"
 #include "parts/IslandEnvelopePipe.h"
@@ -20,6 +20,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -283,6 +285,21 @@ TEST(FlowerBedFile, ReadsExactlyItsCountOfRootsAndRefusesEverythingElse)
     std::vector<Vec3> roots;
     EXPECT_FALSE(FlowerBedFile::read(dir.file("missing.bin"), roots));
     EXPECT_TRUE(log.contains("missing.bin: unable to open")) << log.text();
+}
+
+// meshgen writes the bed through the same class the part reads it with.
+TEST(FlowerBedFile, WritesTheLayoutItReads)
+{
+    TempDir dir;
+    const std::vector<Vec3> roots = {Vec3(1, 2, 3), Vec3(4, 5, 6)};
+    ASSERT_TRUE(FlowerBedFile::write(dir.file("flowerbed.bin"), roots));
+    std::ifstream in(dir.file("flowerbed.bin"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, bedBytes(2, {1, 2, 3, 4, 5, 6}));
+    std::vector<Vec3> back;
+    EXPECT_TRUE(FlowerBedFile::read(dir.file("flowerbed.bin"), back));
+    EXPECT_EQ(back, roots);
+    EXPECT_FALSE(FlowerBedFile::write(dir.file("missing/flowerbed.bin"), roots));
 }
 
 TEST(FreezeFrame, SnapshotsFillTheAtlasRowByRowAndWrapAfterSixteen)

@@ -11,7 +11,7 @@
 #include "io/ResourceLibraries.h"
 #include "io/TextureLibrary.h"
 #include "math/Perlin.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "showformats/LightwaveSceneWriter.h"
 #include "scenegraph/LookAtCamera.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"

@@ -3,7 +3,7 @@
 
 #include "rend/IndexBuffer.h"
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "scenegraph/Group.h"
 #include "scenegraph/Model.h"
 #include "scenegraph/NodeConnector.h"

@@ -1,7 +1,7 @@
 #include "PathTesting.h"
 
 #include "effects/Pipe.h"
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 #include "io/ShaderLoader.h"
 #include "rend/UniformBuffer.h"
 #include "scenegraph/SceneFixture.h"

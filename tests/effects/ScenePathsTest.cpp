@@ -2,7 +2,7 @@
 
 #include "effects/Pipe.h"
 #include "effects/Ribbon.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneLoader.h"
 #include "support/LogCapture.h"
 #include "support/TestGL.h"
 

@@ -1,4 +1,4 @@
-#include "ImageFixtures.h"
+#include "formats/ImageFixtures.h"
 #include "io/DDSLoader.h"
 #include "io/JPEGLoader.h"
 #include "io/PNGLoader.h"

@@ -1,4 +1,4 @@
-#include "io/MeshWriter.h"
+#include "formats/MeshWriter.h"
 #include "io/RAWMeshLoader.h"
 #include "rend/Device.h"
 #include "rend/Program.h"

@@ -3,7 +3,7 @@
 #include "PostFixture.h"
 
 #include "post/BlitEngine.h"
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 
 #include <map>
 #include <string>

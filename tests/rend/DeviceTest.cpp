@@ -2,7 +2,7 @@
 #include "ExpectAssertion.h"
 
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 namespace {
 

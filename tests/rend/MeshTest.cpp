@@ -3,7 +3,7 @@
 #include "rend/Mesh.h"
 #include "rend/PrimitiveType.h"
 #include "rend/VertexArrayObject.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "support/TestGL.h"
 
 #include <cstdint>

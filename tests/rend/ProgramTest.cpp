@@ -1,7 +1,7 @@
 #include "ProgramFixtures.h"
 
 #include "rend/StandardMatrix.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "support/TestGL.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "rend/VertexArrayObject.h"
 #include "rend/VertexBuffer.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "support/TestGL.h"
 
 #include <cstring>

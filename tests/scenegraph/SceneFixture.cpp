@@ -2,7 +2,7 @@
 
 #include "rend/PrimitiveType.h"
 #include "rend/RenderStates.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 
 RefPtr<Mesh> squareMesh(float r, float g, float b, int extraBins)
 {

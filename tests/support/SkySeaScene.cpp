@@ -8,7 +8,7 @@
 #include "io/RAWMeshLoader.h"
 #include "io/ShaderLoader.h"
 #include "math/Envelope.h"
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 #include "startup/Preloader.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "Checks.h"
-#include "io/MeshReader.h"
-#include "io/MeshWriter.h"
+#include "formats/MeshReader.h"
+#include "formats/MeshWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ParamSource.h"
-#include "RecordIO.h"
+#include "showformats/RecordIO.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

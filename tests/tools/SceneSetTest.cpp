@@ -1,8 +1,8 @@
 #include "SceneKit.h"
 #include "Walker.h"
 #include "Scenes.h"
-#include "scene/LightwaveSceneLoader.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "showformats/LightwaveSceneLoader.h"
+#include "showformats/LightwaveSceneWriter.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "Checks.h"
 
-#include "startup/PreloadLists.h"
+#include "showformats/PreloadLists.h"
 
-#include "io/DDSReader.h"
-#include "io/JPEGDecoder.h"
-#include "io/PNGDecoder.h"
+#include "formats/DDSReader.h"
+#include "formats/JPEGDecoder.h"
+#include "formats/PNGDecoder.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,9 +1,9 @@
 #include "Checks.h"
 
-#include "io/MeshReader.h"
+#include "formats/MeshReader.h"
 #include "math/Vec3.h"
-#include "rend/VertexSemantic.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "formats/VertexSemantic.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 #include <algorithm>
 #include <cstring>

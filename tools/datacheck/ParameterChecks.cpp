@@ -1,12 +1,13 @@
 #include "Checks.h"
 
-#include "RecordIO.h"
 #include "core/Log.h"
-#include "effects/AtmosphereModel.h"
-#include "effects/WaterModel.h"
-#include "math/Envelope.h"
-#include "post/CompositeRecord.h"
 #include "core/RefPtr.h"
+#include "formats/EnvelopeRecord.h"
+#include "math/Envelope.h"
+#include "showformats/AtmosphereRecord.h"
+#include "showformats/CompositeRecord.h"
+#include "showformats/RecordIO.h"
+#include "showformats/WaterRecord.h"
 
 #include <cmath>
 #include <fstream>
@@ -87,7 +88,7 @@ void checkParameterFiles(const std::string& dataDir, Report& report)
                 ok = readRecord(in, water);
             else {
                 RefPtr<Envelope> env = new Envelope();
-                ok = env->readFromStream(in);
+                ok = readEnvelopeRecord(in, *env);
                 envs[std::stoi(item.substr(1))] = env;
             }
             if (!ok) {
@@ -112,9 +113,9 @@ void checkParameterFiles(const std::string& dataDir, Report& report)
             if (composite.effects[effect] && composite.passes[effect] < 1)
                 report.problem(name, "effect " + std::to_string(effect) + " is on with no passes");
         // The same rules by which the show's models refuse a record.
-        if (const std::string fault = WaterModel::waveFault(water); !fault.empty())
+        if (const std::string fault = water.fault(); !fault.empty())
             report.problem(name, "water record: " + fault);
-        if (const char* fault = AtmosphereModel::parameterFault(atmosphere))
+        if (const char* fault = atmosphere.fault())
             report.problem(name, std::string("atmosphere record: ") + fault);
         if (const int bad = composite.badPassCount(); bad >= 0)
             report.problem(name, "pass count of effect " + std::to_string(bad) + " lies outside " +

@@ -1,8 +1,8 @@
 #include "Checks.h"
 
-#include "parts/ChargeAndBlastSceneShape.h"
-#include "parts/MachineRigShape.h"
-#include "scene/LightwaveSceneLoader.h"
+#include "showformats/ChargeAndBlastSceneShape.h"
+#include "showformats/MachineRigShape.h"
+#include "showformats/LightwaveSceneLoader.h"
 
 
 namespace {

@@ -1,7 +1,7 @@
 #include "FrameDiff.h"
 
-#include "io/PNGDecoder.h"
-#include "io/PNGWriter.h"
+#include "formats/PNGDecoder.h"
+#include "formats/PNGWriter.h"
 
 #include <algorithm>
 #include <cstdio>

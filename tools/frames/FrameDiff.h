@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/DecodedImage.h"
+#include "formats/DecodedImage.h"
 
 #include <cstdint>
 #include <string>

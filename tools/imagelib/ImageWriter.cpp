@@ -1,6 +1,6 @@
 #include "imagelib/ImageWriter.h"
 
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 
 #include <cstdio>
 #include <jpeglib.h>

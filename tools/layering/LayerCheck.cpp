@@ -10,11 +10,14 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string>& moduleOrder()
 {
-    static const std::vector<std::string> order = {"core", "math", "rend", "io", "scenegraph", "app"};
+    static const std::vector<std::string> order = {"core", "math", "formats", "rend", "io", "scenegraph", "app"};
     return order;
 }
 
 namespace {
+
+// The show's formats, shared with the data tools: they may use only the engine's core, math and formats.
+const std::string kShowFormats = "showformats";
 
 bool isSource(const fs::path& path)
 {
@@ -91,6 +94,10 @@ void scanFile(const fs::path& root, const fs::path& file, const std::string& mod
                 else if (other > own)
                     problems.push_back(where(root, file, number) + module + " includes " + target +
                                        ", a module above it");
+            } else if (module == kShowFormats && !target.empty() && target != kShowFormats &&
+                       (rankOf(target) < 0 || rankOf(target) > rankOf("formats"))) {
+                problems.push_back(where(root, file, number) + "the show's formats include " + target +
+                                   ", more than core, math and formats");
             }
         }
         if (module != "rend" && std::regex_search(code, kGLCall))
@@ -123,9 +130,13 @@ std::vector<std::string> check(const fs::path& root)
     for (const char* folder : {"demo", "tools"}) {
         if (!fs::is_directory(root / folder))
             continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-            if (entry.is_regular_file() && isSource(entry.path()))
-                scanFile(root, entry.path(), folder, false, problems);
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (!entry.is_regular_file() || !isSource(entry.path()))
+                continue;
+            const fs::path relative = fs::relative(entry.path(), root / folder);
+            const bool showFormats = std::string(folder) == "demo" && relative.begin()->string() == kShowFormats;
+            scanFile(root, entry.path(), showFormats ? kShowFormats : folder, false, problems);
+        }
     }
     std::sort(problems.begin(), problems.end());
     return problems;

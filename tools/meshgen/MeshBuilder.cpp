@@ -1,6 +1,6 @@
 #include "MeshBuilder.h"
 
-#include "io/MeshWriter.h"
+#include "formats/MeshWriter.h"
 
 #include <algorithm>
 #include <cmath>

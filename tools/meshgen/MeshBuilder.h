@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/MeshFormat.h"
+#include "formats/MeshFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -3,33 +3,28 @@
 #include "Meshes.h"
 
 #include "imagelib/Noise.h"
+#include "showformats/FlowerBedFile.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
 namespace {
 
-// Stalk roots on the island's surface: int32 count, then x, y, z per root.
+// Stalk roots on the island's surface.
 bool writeFlowerBed(const std::string& path)
 {
     img::Random random(19001);
-    std::vector<float> roots;
-    while (roots.size() < 3 * 160) {
+    std::vector<Vec3> roots;
+    while (roots.size() < 160) {
         float a = random.uniform() * 6.2831853f, r = random.range(6.0f, 22.0f);
         float x = std::cos(a) * r, z = std::sin(a) * r, y = mesh::islandHeight(x, z);
         if (y < 0.6f)
             continue;
-        roots.insert(roots.end(), {x, y, z});
+        roots.push_back(Vec3(x, y, z));
     }
-    int32_t count = static_cast<int32_t>(roots.size() / 3);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    bool ok = std::fwrite(&count, 4, 1, f) == 1 && std::fwrite(roots.data(), 4, roots.size(), f) == roots.size();
-    return std::fclose(f) == 0 && ok;
+    return FlowerBedFile::write(path, roots);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ParamSource.h"
 
-#include "RecordIO.h"
+#include "formats/EnvelopeRecord.h"
+#include "showformats/RecordIO.h"
 
 #include <charconv>
 #include <fstream>
@@ -227,7 +228,7 @@ bool writeParamFile(const ParamSource& source, const PartLayout& layout, const s
             ok = source.water && writeRecord(out, *source.water);
         else {
             auto it = source.envelopes.find(std::stoi(item.substr(1)));
-            ok = it != source.envelopes.end() && it->second->writeToStream(out);
+            ok = it != source.envelopes.end() && writeEnvelopeRecord(out, *it->second);
         }
         if (!ok) {
             error = layout.part + ": missing " +

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "effects/AtmosphereRecord.h"
-#include "effects/WaterRecord.h"
+#include "showformats/AtmosphereRecord.h"
+#include "showformats/WaterRecord.h"
 #include "math/Envelope.h"
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 #include "core/RefPtr.h"
 
 #include <map>

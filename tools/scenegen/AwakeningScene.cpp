@@ -2,8 +2,8 @@
 #include "Scenes.h"
 #include "Walker.h"
 
-#include "effects/AtmosphereModel.h"
 #include "parts/GreetingFlights.h"
+#include "showformats/SunAngles.h"
 
 #include <cmath>
 
@@ -36,11 +36,8 @@ float bodyHeading(float b)
 // its time of day running from 14.5 to 15.5 hours): the shadow camera stands in its light.
 Vec3 sunDirection(float b)
 {
-    AtmosphereModel sky;
-    sky.setJulianDay(200.0f);
-    sky.setLatitude(0.7f);
-    sky.setTimeOfDay(14.5f + (b - kFirstBeat) / (kLastBeat - kFirstBeat));
-    return sky.getSunDirection();
+    const float hours = 14.5f + (b - kFirstBeat) / (kLastBeat - kFirstBeat);
+    return SunAngles::at(200.0f, 0.7f, 0.0f, 0.0f, hours).direction();
 }
 
 Vec3 add(const Vec3& a, const Vec3& b) { return Vec3(a.x + b.x, a.y + b.y, a.z + b.z); }

@@ -2,7 +2,7 @@
 #include "Scenes.h"
 #include "Walker.h"
 
-#include "effects/AtmosphereModel.h"
+#include "showformats/SunAngles.h"
 
 #include <cmath>
 #include <functional>
@@ -48,11 +48,8 @@ float bodyHeading(float b)
 // The sun of data/params/ChargeAndBlast.params (its site and date; 17 to 17.6 hours).
 Vec3 sunDirection(float b)
 {
-    AtmosphereModel sky;
-    sky.setJulianDay(200.0f);
-    sky.setLatitude(0.7f);
-    sky.setTimeOfDay(17.0f + 0.6f * (b - kFirstBeat) / (kLastBeat - kFirstBeat));
-    return sky.getSunDirection();
+    const float hours = 17.0f + 0.6f * (b - kFirstBeat) / (kLastBeat - kFirstBeat);
+    return SunAngles::at(200.0f, 0.7f, 0.0f, 0.0f, hours).direction();
 }
 
 // A camera's path as shots: within each, keys every two beats from the shot's own eye and target

@@ -2,7 +2,7 @@
 
 #include "math/Mat4.h"
 #include "math/Vec3.h"
-#include "scene/LightwaveItem.h"
+#include "showformats/LightwaveItem.h"
 
 #include <functional>
 #include <string>

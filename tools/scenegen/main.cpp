@@ -2,7 +2,7 @@
 #include "SceneKit.h"
 #include "Scenes.h"
 #include "core/Log.h"
-#include "scene/LightwaveSceneWriter.h"
+#include "showformats/LightwaveSceneWriter.h"
 
 #include <cstdio>
 #include <filesystem>

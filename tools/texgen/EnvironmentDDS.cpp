@@ -1,7 +1,7 @@
 #include "EnvironmentDDS.h"
 
 #include "Generators.h"
-#include "io/DDSWriter.h"
+#include "formats/DDSWriter.h"
 
 #include <squish.h>
 

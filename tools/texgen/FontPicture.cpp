@@ -1,7 +1,7 @@
 #include "Generators.h"
 
 #include "imagelib/TextRenderer.h"
-#include "io/FontAtlas.h"
+#include "formats/FontAtlas.h"
 
 #include <string>
 

@@ -74,7 +74,7 @@ img::Image endCredits();
 img::Image titleWord();
 img::Image groupLogo();
 img::Image greetings();
-// The engine's font for on-screen text, laid out as io/FontAtlas.h says.
+// The engine's font for on-screen text, laid out as formats/FontAtlas.h says.
 img::Image fontAtlas();
 img::Image loadingScreen();
 const std::vector<std::string>& greetingNames();

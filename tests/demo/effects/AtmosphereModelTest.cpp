@@ -1,4 +1,4 @@
-#include "RecordIO.h"
+#include "showformats/RecordIO.h"
 #include "effects/AtmosphereModel.h"
 #include "support/LogCapture.h"
 

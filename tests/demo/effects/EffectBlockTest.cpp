@@ -4,7 +4,7 @@
 #include "effects/WaterModel.h"
 #include "rend/Device.h"
 #include "rend/PrimitiveType.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "support/TestGL.h"
 
 #include <cmath>

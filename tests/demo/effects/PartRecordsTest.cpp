@@ -1,7 +1,7 @@
 #include "effects/AtmosphereModel.h"
 #include "effects/WaterModel.h"
 #include "math/Envelope.h"
-#include "post/CompositeRecord.h"
+#include "showformats/CompositeRecord.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
 

@@ -3,7 +3,7 @@
 #include "support/SkySeaScene.h"
 #include "support/TestGL.h"
 
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 #include "rend/Framebuffer.h"
 #include "rend/Texture2D.h"
 

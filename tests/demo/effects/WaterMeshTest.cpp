@@ -5,7 +5,7 @@
 #include "rend/Framebuffer.h"
 #include "rend/PrimitiveType.h"
 #include "rend/Texture2D.h"
-#include "rend/VertexSemantic.h"
+#include "formats/VertexSemantic.h"
 #include "support/LogCapture.h"
 #include "support/TestGL.h"
 

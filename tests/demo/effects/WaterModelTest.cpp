@@ -1,4 +1,4 @@
-#include "RecordIO.h"
+#include "showformats/RecordIO.h"
 #include "effects/WaterModel.h"
 #include "support/LogCapture.h"
 

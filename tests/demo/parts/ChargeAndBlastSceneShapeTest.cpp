@@ -1,5 +1,5 @@
 // The shapes of scene file the charge-and-blast part refuses.
-#include "parts/ChargeAndBlastSceneShape.h"
+#include "showformats/ChargeAndBlastSceneShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Greetings made of the lit pixels of one picture, flown one at a time.
 #include "parts/Greetings.h"
 
-#include "io/PNGWriter.h"
+#include "formats/PNGWriter.h"
 #include "scenegraph/SceneFixture.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The shapes of scene file the awakening part refuses, and the machine it finds in a good one.
 #include "parts/Awakening.h"
-#include "parts/MachineRigShape.h"
+#include "showformats/MachineRigShape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,27 @@
+#include "formats/TextLineReader.h"
+
+#include "core/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+bool TextLineReader::next(std::string& line)
+{
+    if (!std::getline(m_in, line))
+        return false;
+    ++m_lineNumber;
+    std::size_t cr = line.find('\r');
+    if (cr != std::string::npos)
+        line.resize(cr);
+    return true;
+}
+
+void TextLineReader::report(const char* format, ...) const
+{
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    Log::instance().writeFormatted("%s:%d: %s", m_source.c_str(), m_lineNumber, message);
+}
