@@ -1,6 +1,7 @@
 #include "SkySeaScene.h"
 
 #include "core/Log.h"
+#include "formats/EnvelopeRecord.h"
 #include "io/DDSLoader.h"
 #include "io/ImageLoader.h"
 #include "io/JPEGLoader.h"
@@ -120,7 +121,7 @@ bool SkySeaScene::readRecords(const std::string& path, const std::string& part)
     // These two parts keep their time-of-day envelope between the sky and the sea.
     if (part == "Awakening" || part == "ChargeAndBlast") {
         RefPtr<Envelope> timeOfDay = new Envelope();
-        if (!timeOfDay->readFromStream(in))
+        if (!readEnvelopeRecord(in, *timeOfDay))
             return false;
     }
     return m_water->readFromStream(in, path);

@@ -1,4 +1,5 @@
 #include "ParamSource.h"
+#include "formats/EnvelopeRecord.h"
 #include "showformats/RecordIO.h"
 #include "support/LogCapture.h"
 
@@ -50,9 +51,9 @@ TEST(ParamSource, CompilesToRecordsTheReadersAccept)
     RefPtr<Envelope> first = new Envelope(), second = new Envelope();
     ASSERT_TRUE(readRecord(in, composite));
     ASSERT_TRUE(readRecord(in, atmosphere));
-    ASSERT_TRUE(first->readFromStream(in));
+    ASSERT_TRUE(readEnvelopeRecord(in, *first));
     ASSERT_TRUE(readRecord(in, water));
-    ASSERT_TRUE(second->readFromStream(in));
+    ASSERT_TRUE(readEnvelopeRecord(in, *second));
     EXPECT_EQ(in.peek(), EOF);
 
     EXPECT_EQ(composite.lutFade, 0.5f);

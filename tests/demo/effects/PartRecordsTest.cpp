@@ -1,5 +1,6 @@
 #include "effects/AtmosphereModel.h"
 #include "effects/WaterModel.h"
+#include "formats/EnvelopeRecord.h"
 #include "math/Envelope.h"
 #include "showformats/CompositeRecord.h"
 #include "support/LogCapture.h"
@@ -43,7 +44,7 @@ TEST(PartRecords, EveryPartsSkyAndSeaAreReadFromItsParameterFile)
         EXPECT_GT(sky->getSunDirection().y, 0.0f) << c.part << " at " << c.timeOfDay << " h";
         if (c.envelopeBetween) {
             RefPtr<Envelope> timeOfDay = new Envelope();
-            ASSERT_TRUE(timeOfDay->readFromStream(in)) << c.part << ": " << log.text();
+            ASSERT_TRUE(readEnvelopeRecord(in, *timeOfDay)) << c.part << ": " << log.text();
         }
         if (c.sea) {
             RefPtr<WaterModel> sea = new WaterModel();
