@@ -233,7 +233,7 @@ TEST_F(WaterIslandTest, BrokenDataIsRefusedWithALineNamingIt)
         {"no stalks", "models/flowerbed.bin", emptyBed, nullptr,
          "Flower bed data/models/flowerbed.bin: needs at least one stalk, has 0"},
         {"short parameter file", "WaterIsland.dat", parameters.substr(0, parameters.size() - 30), nullptr,
-         "data/WaterIsland.dat: bad or missing envelope 24"},
+         "data/WaterIsland.dat: bad or missing envelope 25"},
         {"no flower picture", nullptr, "", "leaf.png", "WaterIsland: missing texture leaf.png"},
         {"no lines program", nullptr, "", "waterisland/lines", "WaterIsland: missing program waterisland/lines"},
     };
