@@ -170,13 +170,17 @@ struct PartCase
     int gainEnvelope;
     std::function<RefPtr<ForwardScene>()> make;
     std::function<const BlitEngine&(ForwardScene&)> composite;
+    // The gain envelope as a controller built with it holds it, where the part shows it.
+    std::function<RefPtr<Envelope>(ForwardScene&)> heldGain;
 };
 
 template <class P>
-PartCase partCase(const char* name, float beat, int gainEnvelope)
+PartCase partCase(const char* name, float beat, int gainEnvelope,
+                  std::function<RefPtr<Envelope>(ForwardScene&)> heldGain = nullptr)
 {
     return {name, beat, gainEnvelope, [] { return RefPtr<ForwardScene>(new P()); },
-            [](ForwardScene& part) -> const BlitEngine& { return *static_cast<P&>(part).getBlitEngine(); }};
+            [](ForwardScene& part) -> const BlitEngine& { return *static_cast<P&>(part).getBlitEngine(); },
+            std::move(heldGain)};
 }
 
 int brightest(const std::vector<uint8_t>& rgba)
@@ -203,7 +207,10 @@ TEST_F(PartReloadTest, EveryPartReReadsItsFileAndABrokenFileChangesNothing)
 {
     const PartCase cases[] = {
         partCase<Space>("Space", 40.0f, 9),
-        partCase<WaterIsland>("WaterIsland", 212.0f, 21),
+        partCase<WaterIsland>("WaterIsland", 212.0f, 21,
+                              [](ForwardScene& part) {
+                                  return static_cast<WaterIsland&>(part).getEnvelope(WaterIsland::ENV_GAMMA_Y);
+                              }),
         partCase<Awakening>("Awakening", 416.0f, 25),
         partCase<ChargeAndBlast>("ChargeAndBlast", 544.0f, 23),
         partCase<Vondrel>("Vondrel", 672.0f, 10),
@@ -226,6 +233,7 @@ TEST_F(PartReloadTest, EveryPartReReadsItsFileAndABrokenFileChangesNothing)
         RefPtr<ForwardScene> part = c.make();
         ASSERT_TRUE(part->initiate());
         EXPECT_GT(brightest(frameAt(*part, c.beat)), 16) << "a lit frame to start from";
+        const RefPtr<Envelope> held = c.heldGain ? c.heldGain(*part) : nullptr;
         ParameterReloader reloader(params, "data/", compiler);
         reloader.watch(name, part);
 
@@ -238,6 +246,8 @@ TEST_F(PartReloadTest, EveryPartReReadsItsFileAndABrokenFileChangesNothing)
         const std::array<float, 4> glow = {0.25f, 0.5f, 0.75f, 1.0f};
         EXPECT_EQ(c.composite(*part).getSettings().glowColor, glow);
         EXPECT_EQ(brightest(frameAt(*part, c.beat)), 0);
+        if (held)
+            EXPECT_EQ(held->evaluate(c.beat), 0.0f) << "an envelope held since the scene was built follows";
 
         // The file as it was, broken at its end: read only up to its last record, so a part
         // that took records as it went would show the old glow or the old gain.
