@@ -2,6 +2,7 @@
 // without GL errors, takes its snapshots at their beats into their own tiles, keeps its
 // creatures' directions when the cuboid stands still, and refuses broken data with one line.
 #include "parts/WaterIsland.h"
+#include "post/MultiPassEngine.h"
 
 #include "startup/Preloader.h"
 #include "startup/RenderTargets.h"
@@ -47,6 +48,8 @@ protected:
     {
         s_device = nullptr;
         ResourceLibraries::terminate();
+        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
+        MultiPassEngine::releaseQuad();
         GLTest::TearDownTestSuite();
     }
     void SetUp() override
