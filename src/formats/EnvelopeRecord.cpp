@@ -18,7 +18,7 @@ std::string position(std::istream& in)
 
 } // namespace
 
-bool readEnvelopeRecord(std::istream& in, Envelope& envelope)
+bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string& source)
 {
     ASSERT(envelope.getKeyCount() == 0);
     std::string where = position(in);
@@ -26,13 +26,13 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope)
     EnvelopeRecordHeader header;
     transferHeader(reader, header);
     if (!reader.ok()) {
-        Log::instance().writeFormatted("Envelope record%s: the data ends inside the header (%s)", where.c_str(),
+        Log::instance().writeFormatted("%s%s: the data ends inside the header (%s)", source.c_str(), where.c_str(),
                                        reader.failedField());
         return false;
     }
     if (!Envelope::isValidBehavior(header.preBehavior) || !Envelope::isValidBehavior(header.postBehavior)) {
-        Log::instance().writeFormatted("Envelope record%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
-                                       where.c_str(), header.preBehavior, header.postBehavior);
+        Log::instance().writeFormatted("%s%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
+                                       source.c_str(), where.c_str(), header.preBehavior, header.postBehavior);
         return false;
     }
     // The keys are taken only once all of them have been read, so a refused record leaves the envelope empty.
@@ -41,18 +41,18 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope)
         EnvelopeKey key;
         transferKey(reader, key);
         if (!reader.ok()) {
-            Log::instance().writeFormatted("Envelope record%s: the data ends inside key %d of %d (%s)", where.c_str(),
-                                           i + 1, header.keyCount, reader.failedField());
+            Log::instance().writeFormatted("%s%s: the data ends inside key %d of %d (%s)", source.c_str(),
+                                           where.c_str(), i + 1, header.keyCount, reader.failedField());
             return false;
         }
         if (!EnvelopeKey::isValidSpanType(key.m_spantype)) {
-            Log::instance().writeFormatted("Envelope record%s: key %d of %d has unknown span type %d (known are 0 to 6)",
-                                           where.c_str(), i + 1, header.keyCount, key.m_spantype);
+            Log::instance().writeFormatted("%s%s: key %d of %d has unknown span type %d (known are 0 to 6)",
+                                           source.c_str(), where.c_str(), i + 1, header.keyCount, key.m_spantype);
             return false;
         }
         if (const char* field = nonFiniteField(key)) {
-            Log::instance().writeFormatted("Envelope record%s: the %s of key %d of %d is not a finite number",
-                                           where.c_str(), field, i + 1, header.keyCount);
+            Log::instance().writeFormatted("%s%s: the %s of key %d of %d is not a finite number",
+                                           source.c_str(), where.c_str(), field, i + 1, header.keyCount);
             return false;
         }
         keys.push_back(key);

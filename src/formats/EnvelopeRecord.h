@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 
 class Envelope;
 
@@ -48,7 +49,7 @@ constexpr int envelopeRecordKeySize()
 static_assert(envelopeRecordHeaderSize() == 20);
 static_assert(envelopeRecordKeySize() == 40);
 
-// One binary envelope record into an empty envelope. Bad or short data: one log line, false,
-// and the envelope left empty.
-bool readEnvelopeRecord(std::istream& in, Envelope& envelope);
+// One binary envelope record into an empty envelope. Bad or short data: one log line starting
+// with `source` (what the record is, where), false, and the envelope left empty.
+bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string& source = "Envelope record");
 bool writeEnvelopeRecord(std::ostream& out, const Envelope& envelope);

@@ -44,6 +44,9 @@ public:
 
     // Appends copies of source's keys to env and takes its tag and behaviours.
     static void clone(Envelope* env, const Envelope* source);
+    // Takes source's keys, tag and behaviours in place of its own, so whoever holds this
+    // envelope follows the new curve.
+    void assign(const Envelope& source);
 
 private:
     float outgoing(size_t k0) const;
