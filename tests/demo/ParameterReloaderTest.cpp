@@ -246,8 +246,9 @@ TEST_F(PartReloadTest, EveryPartReReadsItsFileAndABrokenFileChangesNothing)
         const std::array<float, 4> glow = {0.25f, 0.5f, 0.75f, 1.0f};
         EXPECT_EQ(c.composite(*part).getSettings().glowColor, glow);
         EXPECT_EQ(brightest(frameAt(*part, c.beat)), 0);
-        if (held)
+        if (held) {
             EXPECT_EQ(held->evaluate(c.beat), 0.0f) << "an envelope held since the scene was built follows";
+        }
 
         // The file as it was, broken at its end: read only up to its last record, so a part
         // that took records as it went would show the old glow or the old gain.
