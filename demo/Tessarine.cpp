@@ -110,6 +110,8 @@ bool Tessarine::initiateShow()
     if (!m_loadingScreen->load())
         return false;
     m_device = new Device();
+    m_device->setAudit(m_options.auditGL);
+    m_statistics.setAudited(m_options.auditGL);
     m_loadingScreen->fadeIn(m_device, width, height, live);
 
     m_soundDevice = new SoundDevice();
