@@ -349,11 +349,12 @@ void Device::setSampler(std::string_view name, const RefPtr<Texture>& texture)
 
 void Device::uploadMatrix(int id)
 {
-    if (id < SM_FIRST_MAT3)
-        m_program->setUniformMatrix4fv(getStandardMatrixName(id), m_matrices4[id].m);
+    // The program remembers what it holds: an unchanged matrix costs no call.
+    const float* values = id < SM_FIRST_MAT3 ? m_matrices4[id].m : m_matrices3[id - SM_FIRST_MAT3].m;
+    if (m_program->setStandardMatrix(id, values))
+        issued(CALL_UNIFORM);
     else
-        m_program->setUniformMatrix3fv(getStandardMatrixName(id), m_matrices3[id - SM_FIRST_MAT3].m);
-    issued(CALL_UNIFORM);
+        ++m_frame.filtered[CALL_UNIFORM];
 }
 
 void Device::setMatrix(int id, const Mat4& matrix)

@@ -198,8 +198,9 @@ TEST_F(DeviceTest, FramesDrawnWithFilteredBindsReadBackRightAndTheAuditFindsNoth
         for (int k = 0; k < DEVICE_CALL_COUNT; ++k)
             EXPECT_EQ(counters.redundant[k], 0u) << "call kind " << k;
         EXPECT_EQ(counters.stale, 0u);
-        if (frame > 0)
+        if (frame > 0) {
             EXPECT_EQ(counters.issued[CALL_PROGRAM], 0u) << "the program GL held was bound again";
+        }
     }
     m_device->setAudit(false);
 }
