@@ -93,6 +93,15 @@ void* BufferObject::mapRange(GLintptr offset, GLsizeiptr length)
     return data;
 }
 
+const void* BufferObject::mapForRead()
+{
+    ASSERT(m_objectID);
+    ASSERT(m_size > 0);
+    const void* data = glMapBufferRange(getNativeTarget(), 0, m_size, GL_MAP_READ_BIT);
+    CHECK_GL_ERROR();
+    return data;
+}
+
 bool BufferObject::unmap()
 {
     ASSERT(m_objectID);
