@@ -52,10 +52,13 @@ std::string FrameStatistics::describe() const
     const uint64_t* lists[] = {m_issued, m_filtered, m_redundant};
     for (int pass = 0; pass < (m_audited ? 3 : 2); ++pass) {
         if (pass > 0)
-            out += pass == 1 ? "; filtered:" : "; redundant:";
+            out += pass == 1 ? "; filtered:" : "; redundant in all frames:";
         const uint64_t* values = lists[pass];
+        // Redundant calls are counted whole: a single one must show.
+        const double per = pass == 2 ? 1.0 : n;
         for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
-            std::snprintf(text, sizeof text, " %s %.1f", kCallNames[k], static_cast<double>(values[k]) / n);
+            std::snprintf(text, sizeof text, pass == 2 ? " %s %.0f" : " %s %.1f", kCallNames[k],
+                          static_cast<double>(values[k]) / per);
             out += text;
         }
     }

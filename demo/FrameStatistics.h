@@ -25,7 +25,7 @@ public:
 
     int64_t frames() const { return static_cast<int64_t>(m_submit.size()); }
     // "N frames; submit median 1.2 ms, worst 3.4 ms; finished median ..., worst ...; issued
-    // per frame: state 12.0 ...; filtered: ...[; redundant: ...; stale N]"
+    // per frame: state 12.0 ...; filtered: ...[; redundant in all frames: state 0 ...; stale N]"
     std::string describe() const;
 
 private:
