@@ -34,17 +34,28 @@ std::string ProgressLine::formatCounted(const std::string& part, float beat, flo
     return text;
 }
 
-void ProgressLine::frame(const char* part, float beat)
+std::string ProgressLine::formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames,
+                                     double fps)
+{
+    char rate[32] = "    - fps";
+    if (fps > 0.0)
+        std::snprintf(rate, sizeof rate, "%5.1f fps", fps);
+    char text[160];
+    std::snprintf(text, sizeof text, "%-14s beats %6.1f - %6.1f  %6lld frames  %s", part.empty() ? "-" : part.c_str(),
+                  static_cast<double>(firstBeat), static_cast<double>(lastBeat), static_cast<long long>(frames), rate);
+    return text;
+}
+
+void ProgressLine::frame(const char* part, float beat, Clock::time_point now)
 {
     using namespace std::chrono;
-    const auto now = steady_clock::now();
     if (m_frames == 0) {
         m_runStart = now;
         m_windowStart = now;
         m_lastWrite = now - seconds(1);
+        m_partStart = now;
     }
     ++m_frames;
-    m_lastFrame = now;
     // The rate over the last second or so: frames counted since the window opened.
     ++m_framesInWindow;
     const double window = duration<double>(now - m_windowStart).count();
@@ -54,10 +65,25 @@ void ProgressLine::frame(const char* part, float beat)
         m_framesInWindow = 1;
         m_windowStart = now;
     }
-    m_beat = beat;
     const bool newPart = m_part != part;
-    if (newPart)
+    if (newPart) {
+        if (m_partFrames > 0) {
+            writePartSummary();
+            // The new part's time starts where the last frame of the one before ended.
+            m_partStart = m_lastFrame;
+            m_partOpensRun = false;
+        }
         m_part = part;
+        m_partFirstBeat = beat;
+        m_partFrames = 0;
+        // The rate shown is the new part's own, not the one before's.
+        m_fps = 0.0;
+        m_framesInWindow = 1;
+        m_windowStart = now;
+    }
+    ++m_partFrames;
+    m_lastFrame = now;
+    m_beat = beat;
     if (m_terminal) {
         if (now - m_lastWrite >= milliseconds(250)) {
             m_lastWrite = now;
@@ -75,10 +101,25 @@ double ProgressLine::averageFps() const
     return m_frames > 1 && seconds > 0.0 ? static_cast<double>(m_frames - 1) / seconds : 0.0;
 }
 
+void ProgressLine::writePartSummary()
+{
+    // The first part's first frame opens its time: it has one interval fewer than frames.
+    const double seconds = std::chrono::duration<double>(m_lastFrame - m_partStart).count();
+    const int64_t intervals = m_partOpensRun ? m_partFrames - 1 : m_partFrames;
+    const double fps = intervals > 0 && seconds > 0.0 ? static_cast<double>(intervals) / seconds : 0.0;
+    const std::string text = formatPart(m_part, m_partFirstBeat, m_beat, m_partFrames, fps);
+    if (m_terminal)
+        std::fprintf(m_out, "\r%s\033[K\n", text.c_str());
+    else
+        std::fprintf(m_out, "%s\n", text.c_str());
+}
+
 void ProgressLine::finish(const std::string& trailer)
 {
     if (m_frames == 0)
         return;
+    if (m_partFrames > 0 && !m_part.empty())
+        writePartSummary();
     write(m_terminal, true);
     if (m_terminal)
         std::fputc('\n', m_out);

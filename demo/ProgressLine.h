@@ -8,8 +8,8 @@
 // What a headless run shows in the terminal: the part, the beat of the show's length and
 // the frame rate (and, for a run of known length such as a capture, frames done and time
 // left). On a terminal it is one line rewritten in place a few times a second; into a file
-// or pipe it writes one line as each part begins and one at the end. The last line gives
-// the average frame rate over the whole run.
+// or pipe it writes one line as each part begins. As each part ends, a line of its own gives
+// the part's beats, frames and average rate; the last line gives the rate over the whole run.
 class ProgressLine
 {
 public:
@@ -18,20 +18,26 @@ public:
     // A run that will draw `frames` frames in all: the line shows frames done and time left.
     void setTotalFrames(int64_t frames) { m_totalFrames = frames; }
 
+    using Clock = std::chrono::steady_clock;
+
     // After each frame, with the name of the part drawn ("" when none). Allocates only
     // when the part changes.
-    void frame(const char* part, float beat);
+    void frame(const char* part, float beat, Clock::time_point now = Clock::now());
     // The last word: the average rate over the run, and the line ended.
     void finish(const std::string& trailer = "");
 
     // The text as shown, e.g. "Space          beat  123.4 / 720   58.9 fps".
     static std::string format(const std::string& part, float beat, float lastBeat, double fps);
+    // A finished part: "Space          beats    0.0 -  192.0   5760 frames   29.5 fps".
+    static std::string formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames,
+                                  double fps);
     // With a known length: "... frame 1234 / 8100  29.5 fps  3:52 left".
     static std::string formatCounted(const std::string& part, float beat, float lastBeat, double fps, int64_t frame,
                                      int64_t frames);
 
 private:
     void write(bool inPlace, bool average);
+    void writePartSummary();
     double averageFps() const;
 
     std::FILE* m_out;
@@ -43,6 +49,11 @@ private:
     int64_t m_frames = 0;
     int64_t m_totalFrames = 0;
     int m_framesInWindow = 0;
+    // The part being drawn: its first beat, frames, and when the frame before it ended.
+    float m_partFirstBeat = 0.0f;
+    int64_t m_partFrames = 0;
+    bool m_partOpensRun = true;
+    std::chrono::steady_clock::time_point m_partStart;
     std::chrono::steady_clock::time_point m_runStart;
     std::chrono::steady_clock::time_point m_lastFrame;
     std::chrono::steady_clock::time_point m_windowStart;

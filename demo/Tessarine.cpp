@@ -278,13 +278,18 @@ bool Tessarine::onFrame()
     m_device->clear(CLEAR_ALL);
     if (m_maker)
         beat = m_maker->beginFrame(beat);
+    // Until the music's first sample plays, the clock reads a hair below the first beat: those
+    // frames are black, drawn by no part, and stay out of the figures and the progress.
+    const bool preRoll = beat < 0.0f;
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
-    m_statistics.endFrame(m_device->getFrameCounters());
-    if (m_options.measure) {
-        m_device->finish();
-        m_statistics.finishedFrame();
+    if (!preRoll) {
+        m_statistics.endFrame(m_device->getFrameCounters());
+        if (m_options.measure) {
+            m_device->finish();
+            m_statistics.finishedFrame();
+        }
     }
     // The maker's show holds at its end until Escape; the readout is not part of the show's figures.
     if (m_maker) {
@@ -305,7 +310,7 @@ bool Tessarine::onFrame()
         m_outputFailed = true;
         playing = false;
     }
-    if (m_progress)
+    if (m_progress && !preRoll)
         // The frame past the end shows where the show ended, not how late the clock came.
         m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", std::min(beat, m_endBeat));
     if (!playing) {
