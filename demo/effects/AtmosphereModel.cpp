@@ -89,19 +89,26 @@ bool AtmosphereModel::setParameters(const AtmosphereRecord& r)
 
 bool AtmosphereModel::readFromStream(std::istream& in, const std::string& fileName)
 {
-    const std::string where = streamPosition(in);
     AtmosphereRecord record;
-    if (!readRecord(in, record)) {
+    return readParameters(in, fileName, record) && setParameters(record);
+}
+
+bool AtmosphereModel::readParameters(std::istream& in, const std::string& fileName, AtmosphereRecord& record)
+{
+    const std::string where = streamPosition(in);
+    AtmosphereRecord read;
+    if (!readRecord(in, read)) {
         Log::instance().writeFormatted("%s: the atmosphere record%s ends early (it takes %d bytes)", fileName.c_str(),
                                        where.c_str(), AtmosphereRecord::BYTES);
         return false;
     }
-    if (const char* fault = parameterFault(record)) {
+    if (const char* fault = parameterFault(read)) {
         Log::instance().writeFormatted("%s: the atmosphere record%s is refused: %s", fileName.c_str(), where.c_str(),
                                        fault);
         return false;
     }
-    return setParameters(record);
+    record = read;
+    return true;
 }
 
 bool AtmosphereModel::setTurbidity(float turbidity)

@@ -30,6 +30,9 @@ public:
     // Reads the 44-byte record and applies it (setParameters). A short, unreadable or
     // refused record leaves the model unchanged: false and one log line naming the file.
     bool readFromStream(std::istream& in, const std::string& fileName);
+    // The record alone, checked as readFromStream checks it, for a reader that takes a
+    // whole file before it changes anything.
+    static bool readParameters(std::istream& in, const std::string& fileName, AtmosphereRecord& record);
     // Takes every field of the record, then recomputes the Rayleigh, the aerosol and the
     // sun terms. Refused (false, unchanged, no log line) when a field is not a finite number,
     // a scattering factor is negative or the turbidity gives negative aerosol terms.

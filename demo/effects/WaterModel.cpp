@@ -73,6 +73,12 @@ bool WaterModel::setWaves(const WaterRecord& waves)
 
 bool WaterModel::readFromStream(std::istream& in, const std::string& fileName)
 {
+    WaterRecord record;
+    return readWaves(in, fileName, record) && setWaves(record);
+}
+
+bool WaterModel::readWaves(std::istream& in, const std::string& fileName, WaterRecord& waves)
+{
     const std::string where = streamPosition(in);
     WaterRecord record;
     if (!readRecord(in, record)) {
@@ -86,7 +92,8 @@ bool WaterModel::readFromStream(std::istream& in, const std::string& fileName)
                                        fault.c_str());
         return false;
     }
-    return setWaves(record);
+    waves = record;
+    return true;
 }
 
 void WaterModel::setAmplitude(int wave, float amplitude)

@@ -32,6 +32,9 @@ public:
     // Reads the 52-byte record and takes its waves (setWaves). A short, unreadable or
     // refused record leaves the model unchanged: false and one log line naming the file.
     bool readFromStream(std::istream& in, const std::string& fileName);
+    // The record alone, checked as readFromStream checks it, for a reader that takes a
+    // whole file before it changes anything.
+    static bool readWaves(std::istream& in, const std::string& fileName, WaterRecord& waves);
     // Takes the waves and derives them again at the current time. Refused (false, unchanged)
     // when waveFault names a fault.
     bool setWaves(const WaterRecord& waves);

@@ -3,6 +3,7 @@
 #include "parts/ChargeAndBlastSceneShape.h"
 #include "parts/CircleVortex.h"
 #include "parts/CloudParticles.h"
+#include "parts/MachineParameters.h"
 #include "parts/ParameterFile.h"
 #include "parts/PartStates.h"
 #include "parts/PickIndex.h"
@@ -137,16 +138,23 @@ RefPtr<Scene> ChargeAndBlast::createScene()
 
 bool ChargeAndBlast::readParameters()
 {
-    ParameterFile file;
-    if (!file.open(kPartName))
-        return false;
-    if (!m_blitEngine->readFromStream(file.stream(), file.getFileName()))
+    MachineParameters read;
+    if (!read.read(kPartName, ENVELOPE_COUNT))
         return false;
     // The depth-of-field blur always runs two passes, whatever the file says.
-    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
-    m_envelopes.clear();
-    return m_skyAndSea->readAtmosphere(file) && file.readEnvelopes(1, m_envelopes) && m_skyAndSea->readWater(file) &&
-           file.readEnvelopes(ENVELOPE_COUNT - 1, m_envelopes) && file.close();
+    read.composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
+    if (!m_blitEngine->setSettings(read.composite) || !m_skyAndSea->setParameters(read.atmosphere, read.water))
+        return false;
+    m_envelopes.resize(ENVELOPE_COUNT);
+    for (size_t i = 0; i < m_envelopes.size(); ++i)
+        ParameterFile::take(m_envelopes[i], read.envelopes[i]);
+    return true;
+}
+
+bool ChargeAndBlast::reload()
+{
+    // The records land in objects the scene built: nothing to read into before that.
+    return getScene() && readParameters();
 }
 
 RefPtr<Node> ChargeAndBlast::buildTree()

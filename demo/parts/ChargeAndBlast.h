@@ -68,6 +68,7 @@ public:
     void terminate() override;
     void onUpdate(float beat) override;
     void onDraw(RefPtr<Device>& device, float beat) override;
+    bool reload() override;
 
     void addPathParticle(int leg, const Vec3& foot, float beat);
     bool createLaser(const RefPtr<Node>& laserNode);

@@ -24,11 +24,10 @@ bool ParameterFile::readEnvelopes(int count, std::vector<RefPtr<Envelope>>& enve
 {
     for (int i = 0; i < count; ++i) {
         RefPtr<Envelope> envelope = new Envelope();
-        if (!envelope->readFromStream(m_stream)) {
-            Log::instance().writeFormatted("Parameter file %s: bad or missing envelope %d", m_fileName.c_str(),
-                                           static_cast<int>(envelopes.size()));
+        const std::string what = "Parameter file " + m_fileName + ": bad or missing envelope " +
+                                 std::to_string(envelopes.size() + 1);
+        if (!envelope->readFromStream(m_stream, what))
             return false;
-        }
         envelopes.push_back(envelope);
     }
     return true;
@@ -41,4 +40,12 @@ bool ParameterFile::close()
     if (!atEnd)
         Log::instance().writeFormatted("Parameter file %s: unexpected bytes after the last record", m_fileName.c_str());
     return atEnd;
+}
+
+void ParameterFile::take(RefPtr<Envelope>& slot, const RefPtr<Envelope>& read)
+{
+    if (slot)
+        slot->assign(*read);
+    else
+        slot = read;
 }

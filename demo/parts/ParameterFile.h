@@ -26,6 +26,10 @@ public:
     // and the code disagree about its records.
     bool close();
 
+    // Puts an envelope read from a whole file into a part's slot. A slot that already holds
+    // one keeps its object, which takes the new curve: controllers built with it follow.
+    static void take(RefPtr<Envelope>& slot, const RefPtr<Envelope>& read);
+
 private:
     std::string m_fileName;
     std::ifstream m_stream;

@@ -22,12 +22,12 @@ constexpr const char* kWaterBlock = "GerstnerWaveModel";
 
 SkyAndSea::SkyAndSea() : m_atmosphere(new AtmosphereModel()), m_water(new WaterModel()) {}
 
-bool SkyAndSea::readAtmosphere(ParameterFile& file)
+bool SkyAndSea::setParameters(const AtmosphereRecord& atmosphere, const WaterRecord& water)
 {
-    return m_atmosphere->readFromStream(file.stream(), file.getFileName());
+    if (AtmosphereModel::parameterFault(atmosphere) || !WaterModel::waveFault(water).empty())
+        return false;
+    return m_atmosphere->setParameters(atmosphere) && m_water->setWaves(water);
 }
-
-bool SkyAndSea::readWater(ParameterFile& file) { return m_water->readFromStream(file.stream(), file.getFileName()); }
 
 bool SkyAndSea::setupBlocks(const char* part, const RefPtr<Program>& sea)
 {

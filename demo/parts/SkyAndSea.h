@@ -2,7 +2,6 @@
 
 #include "effects/AtmosphereModel.h"
 #include "effects/WaterModel.h"
-#include "parts/ParameterFile.h"
 #include "parts/SceneBuilding.h"
 #include "core/Object.h"
 #include "core/RefPtr.h"
@@ -19,9 +18,9 @@ class SkyAndSea : public Object
 public:
     SkyAndSea();
 
-    // The records of the part's parameter file, each where the part's file has it.
-    bool readAtmosphere(ParameterFile& file);
-    bool readWater(ParameterFile& file);
+    // The sky's and the sea's records from the part's parameter file. False, and nothing
+    // changed, when either is refused.
+    bool setParameters(const AtmosphereRecord& atmosphere, const WaterRecord& water);
 
     // Block offsets and rings from the sea program, which declares both blocks. False with a
     // log line naming the part when a block is missing or the two share a binding point.

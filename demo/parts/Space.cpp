@@ -159,28 +159,29 @@ RefPtr<Scene> Space::createScene()
 bool Space::reload()
 {
     // The records land in objects the scene built: nothing to read into before that.
-    return m_blitEngine && m_atmosphere && readParameters();
+    return getScene() && readParameters();
 }
 
 bool Space::readParameters()
 {
+    // The whole file first, then the part: a file that fails half way changes nothing.
     ParameterFile file;
-    if (!file.open(kPartName))
-        return false;
-    if (!m_blitEngine->readFromStream(file.stream(), file.getFileName()))
+    CompositeRecord composite;
+    AtmosphereRecord atmosphere;
+    std::vector<RefPtr<Envelope>> envelopes;
+    if (!file.open(kPartName) || !BlitEngine::readSettings(file.stream(), file.getFileName(), composite) ||
+        !AtmosphereModel::readParameters(file.stream(), file.getFileName(), atmosphere) ||
+        !file.readEnvelopes(kEnvelopeCount, envelopes) || !file.close())
         return false;
     // The depth-of-field blur always runs two passes, whatever the file says.
-    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
-    if (!m_atmosphere->readFromStream(file.stream(), file.getFileName()))
-        return false;
-    std::vector<RefPtr<Envelope>> envelopes;
-    if (!file.readEnvelopes(kEnvelopeCount, envelopes) || !file.close())
+    composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
+    if (!m_blitEngine->setSettings(composite) || !m_atmosphere->setParameters(atmosphere))
         return false;
     RefPtr<Envelope>* slots[kEnvelopeCount] = {&m_flareIntensity, &m_timeOfDay, &m_lutFade,   &m_distortZ,
                                                &m_distortY,       &m_echoTwist, &m_explode,   &m_cameraSelect,
                                                &m_gammaY,         &m_gammaX,    &m_echoPush};
     for (int i = 0; i < kEnvelopeCount; ++i)
-        *slots[i] = envelopes[static_cast<size_t>(i)];
+        ParameterFile::take(*slots[i], envelopes[static_cast<size_t>(i)]);
     return true;
 }
 

@@ -129,27 +129,38 @@ RefPtr<Scene> Vondrel::createScene()
     return scene;
 }
 
+bool Vondrel::reload()
+{
+    // The records land in objects the scene built: nothing to read into before that.
+    return getScene() && readParameters();
+}
+
 bool Vondrel::readParameters()
 {
+    // The whole file first, then the part: a file that fails half way changes nothing.
     ParameterFile file;
+    CompositeRecord composite;
+    AtmosphereRecord atmosphere;
+    WaterRecord water;
+    std::vector<RefPtr<Envelope>> envelopes;
     if (!file.open(kPartName))
         return false;
-    if (!m_blitEngine->readFromStream(file.stream(), file.getFileName()))
+    const std::string& name = file.getFileName();
+    if (!BlitEngine::readSettings(file.stream(), name, composite) ||
+        !AtmosphereModel::readParameters(file.stream(), name, atmosphere) ||
+        !WaterModel::readWaves(file.stream(), name, water) || !file.readEnvelopes(kEnvelopeCount, envelopes) ||
+        !file.close())
         return false;
     // The depth-of-field blur always runs two passes, whatever the file says.
-    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
-    if (!m_atmosphere->readFromStream(file.stream(), file.getFileName()) ||
-        !m_water->readFromStream(file.stream(), file.getFileName()))
-        return false;
-    std::vector<RefPtr<Envelope>> envelopes;
-    if (!file.readEnvelopes(kEnvelopeCount, envelopes) || !file.close())
+    composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
+    if (!m_blitEngine->setSettings(composite) || !m_atmosphere->setParameters(atmosphere) || !m_water->setWaves(water))
         return false;
     RefPtr<Envelope>* slots[kEnvelopeCount] = {&m_timeOfDay, &m_cameraSelect, &m_cameraFov, &m_dofX,
                                                &m_dofY,      &m_dofZ,         &m_lutFade,   &m_distortZ,
                                                &m_distortY,  &m_gammaY,       &m_gammaX,    &m_damage,
                                                &m_creditsPhase, &m_timeOffset, &m_noiseAmount};
     for (int i = 0; i < kEnvelopeCount; ++i)
-        *slots[i] = envelopes[static_cast<size_t>(i)];
+        ParameterFile::take(*slots[i], envelopes[static_cast<size_t>(i)]);
     return true;
 }
 

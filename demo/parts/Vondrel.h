@@ -24,6 +24,7 @@ public:
     void terminate() override;
     void onUpdate(float beat) override;
     void onDraw(RefPtr<Device>& device, float beat) override;
+    bool reload() override;
 
     // The camera an envelope value selects: its whole part; anything at or past the count,
     // below zero or not a number selects the last camera.

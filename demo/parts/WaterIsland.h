@@ -74,6 +74,7 @@ public:
     void terminate() override;
     void onUpdate(float beat) override;
     void onDraw(RefPtr<Device>& device, float beat) override;
+    bool reload() override;
     // Sprite sizes and fades of the snapshots, and the freeze camera's place.
     void updateFreezeFrames(float beat);
 

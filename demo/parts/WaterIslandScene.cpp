@@ -254,23 +254,34 @@ bool WaterIsland::initiateSkyAndSea()
     return true;
 }
 
+bool WaterIsland::reload()
+{
+    // The records land in objects the scene built: nothing to read into before that.
+    return getScene() && readParameterFile();
+}
+
 bool WaterIsland::readParameterFile()
 {
+    // The whole file first, then the part: a file that fails half way changes nothing.
     ParameterFile file;
+    CompositeRecord composite;
+    AtmosphereRecord atmosphere;
+    WaterRecord water;
+    std::vector<RefPtr<Envelope>> envelopes;
     if (!file.open("WaterIsland"))
         return false;
     const std::string& name = file.getFileName();
-    if (!file.check(m_blitEngine->readFromStream(file.stream(), name), "composite"))
+    if (!BlitEngine::readSettings(file.stream(), name, composite) ||
+        !AtmosphereModel::readParameters(file.stream(), name, atmosphere) ||
+        !WaterModel::readWaves(file.stream(), name, water) || !file.readEnvelopes(ENVELOPE_COUNT, envelopes) ||
+        !file.close())
         return false;
     // The depth-of-field blur always runs two passes, whatever the file holds.
-    m_blitEngine->setPassCount(CompositeRecord::EFFECT_BLUR, 2);
-    std::vector<RefPtr<Envelope>> envelopes;
-    if (!file.check(m_atmosphere->readFromStream(file.stream(), name), "atmosphere") ||
-        !file.check(m_water->readFromStream(file.stream(), name), "water") ||
-        !file.readEnvelopes(ENVELOPE_COUNT, envelopes) || !file.close())
+    composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
+    if (!m_blitEngine->setSettings(composite) || !m_atmosphere->setParameters(atmosphere) || !m_water->setWaves(water))
         return false;
     for (int i = 0; i < ENVELOPE_COUNT; ++i)
-        m_envelopes[size_t(i)] = envelopes[size_t(i)];
+        ParameterFile::take(m_envelopes[size_t(i)], envelopes[size_t(i)]);
     return true;
 }
 

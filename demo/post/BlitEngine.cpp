@@ -214,21 +214,40 @@ void BlitEngine::updateEngines()
 
 bool BlitEngine::readFromStream(std::istream& in, const std::string& fileName)
 {
-    CompositeRecord record = m_settings;
-    if (!readRecord(in, record)) {
+    CompositeRecord record;
+    return readSettings(in, fileName, record) && setSettings(record);
+}
+
+bool BlitEngine::readSettings(std::istream& in, const std::string& fileName, CompositeRecord& record)
+{
+    CompositeRecord read;
+    if (!readRecord(in, read)) {
         Log::instance().writeFormatted("Composite settings in %s are short or unreadable", fileName.c_str());
         return false;
     }
-    const int bad = record.badPassCount();
+    const int bad = read.badPassCount();
     if (bad >= 0) {
         Log::instance().writeFormatted("Composite settings in %s: pass count %d of effect %d lies outside %d to %d",
-                                       fileName.c_str(), record.passes[bad], bad, CompositeRecord::MIN_PASSES,
+                                       fileName.c_str(), read.passes[bad], bad, CompositeRecord::MIN_PASSES,
                                        CompositeRecord::MAX_PASSES);
         return false;
     }
     // Any non-zero byte switches its effect on.
-    for (uint8_t& effect : record.effects)
+    for (uint8_t& effect : read.effects)
         effect = effect != 0;
+    record = read;
+    return true;
+}
+
+bool BlitEngine::setSettings(const CompositeRecord& record)
+{
+    const int bad = record.badPassCount();
+    if (bad >= 0) {
+        Log::instance().writeFormatted("Composite settings refused: pass count %d of effect %d lies outside %d to %d",
+                                       record.passes[bad], bad, CompositeRecord::MIN_PASSES,
+                                       CompositeRecord::MAX_PASSES);
+        return false;
+    }
     m_settings = record;
     updateEngines();
     return true;

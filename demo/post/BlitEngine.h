@@ -50,6 +50,12 @@ public:
     // a pass count lies outside 1..CompositeRecord::MAX_PASSES.
     bool readFromStream(std::istream& in, const std::string& fileName);
     bool writeToStream(std::ostream& out) const;
+    // The settings record at the stream's position into `record` alone, checked as
+    // readFromStream checks it: a part reads its whole file before it changes anything.
+    static bool readSettings(std::istream& in, const std::string& fileName, CompositeRecord& record);
+    // Takes every setting of the record, the engines' blocks included. False with a log line,
+    // and nothing changed, when a pass count lies outside 1..CompositeRecord::MAX_PASSES.
+    bool setSettings(const CompositeRecord& record);
 
     // Runs the effects that are on, then draws the composite into the window's back
     // buffer, width x height being the drawable's real size.

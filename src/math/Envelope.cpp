@@ -128,6 +128,16 @@ void Envelope::clone(Envelope* env, const Envelope* source)
     env->m_postBehavior = source->m_postBehavior;
 }
 
+void Envelope::assign(const Envelope& source)
+{
+    if (&source == this)
+        return;
+    m_keys = source.m_keys;
+    m_tag = source.m_tag;
+    m_preBehavior = source.m_preBehavior;
+    m_postBehavior = source.m_postBehavior;
+}
+
 // Tangent leaving key k0 towards k0 + 1, shaped by k0's span type.
 float Envelope::outgoing(size_t k0) const
 {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
 #include <vector>
 
 // A one-dimensional animation curve over beats: keys in time order, the span shape stored on
@@ -45,10 +46,15 @@ public:
 
     // Appends copies of source's keys to env and takes its tag and behaviours.
     static void clone(Envelope* env, const Envelope* source);
+    // Takes source's keys, tag and behaviours in place of its own, so whoever holds this
+    // envelope follows the new curve.
+    void assign(const Envelope& source);
 
     // One binary envelope record (EnvelopeRecord.h) into this empty envelope. Bad or short data:
     // one log line, false, and the envelope left empty.
     bool readFromStream(std::istream& in);
+    // The same, its log line starting with `source` (what the record is, where) instead.
+    bool readFromStream(std::istream& in, const std::string& source);
     bool writeToStream(std::ostream& out) const;
 
 private:

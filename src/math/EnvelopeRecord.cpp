@@ -18,39 +18,44 @@ std::string position(std::istream& in)
 
 bool Envelope::readFromStream(std::istream& in)
 {
+    return readFromStream(in, "Envelope record");
+}
+
+bool Envelope::readFromStream(std::istream& in, const std::string& source)
+{
     ASSERT(m_keys.empty());
     std::string where = position(in);
     BinaryFieldReader reader(in);
     EnvelopeRecordHeader header;
     transferHeader(reader, header);
     if (!reader.ok()) {
-        Log::instance().writeFormatted("Envelope record%s: the data ends inside the header (%s)", where.c_str(),
+        Log::instance().writeFormatted("%s%s: the data ends inside the header (%s)", source.c_str(), where.c_str(),
                                        reader.failedField());
         return false;
     }
     if (!isValidBehavior(header.preBehavior) || !isValidBehavior(header.postBehavior)) {
-        Log::instance().writeFormatted("Envelope record%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
-                                       where.c_str(), header.preBehavior, header.postBehavior);
+        Log::instance().writeFormatted("%s%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
+                                       source.c_str(), where.c_str(), header.preBehavior, header.postBehavior);
         return false;
     }
     for (int32_t i = 0; i < header.keyCount; ++i) {
         EnvelopeKey key;
         transferKey(reader, key);
         if (!reader.ok()) {
-            Log::instance().writeFormatted("Envelope record%s: the data ends inside key %d of %d (%s)", where.c_str(),
-                                           i + 1, header.keyCount, reader.failedField());
+            Log::instance().writeFormatted("%s%s: the data ends inside key %d of %d (%s)", source.c_str(),
+                                           where.c_str(), i + 1, header.keyCount, reader.failedField());
             m_keys.clear();
             return false;
         }
         if (!EnvelopeKey::isValidSpanType(key.m_spantype)) {
-            Log::instance().writeFormatted("Envelope record%s: key %d of %d has unknown span type %d (known are 0 to 6)",
-                                           where.c_str(), i + 1, header.keyCount, key.m_spantype);
+            Log::instance().writeFormatted("%s%s: key %d of %d has unknown span type %d (known are 0 to 6)",
+                                           source.c_str(), where.c_str(), i + 1, header.keyCount, key.m_spantype);
             m_keys.clear();
             return false;
         }
         if (const char* field = nonFiniteField(key)) {
-            Log::instance().writeFormatted("Envelope record%s: the %s of key %d of %d is not a finite number",
-                                           where.c_str(), field, i + 1, header.keyCount);
+            Log::instance().writeFormatted("%s%s: the %s of key %d of %d is not a finite number",
+                                           source.c_str(), where.c_str(), field, i + 1, header.keyCount);
             m_keys.clear();
             return false;
         }

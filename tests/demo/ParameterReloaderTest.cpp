@@ -2,7 +2,13 @@
 // our compiler builds the part's file again and the part draws with what it re-read.
 #include "maker/MakerMode.h"
 #include "maker/ParameterReloader.h"
+#include "parts/Awakening.h"
+#include "parts/ChargeAndBlast.h"
 #include "parts/ParameterFile.h"
+#include "parts/Space.h"
+#include "parts/Vondrel.h"
+#include "parts/WaterIsland.h"
+#include "parts/PartFixture.h"
 #include "post/CompositeRecord.h"
 #include "RecordIO.h"
 
@@ -12,9 +18,11 @@
 #include "support/TestGL.h"
 
 #include <array>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <unistd.h>
 
@@ -63,6 +71,15 @@ private:
 std::string withGlow(const std::string& source, const std::string& values)
 {
     return std::regex_replace(source, std::regex("glow_color [^\\n#]*"), "glow_color " + values + " ");
+}
+
+// The envelope numbered `number` replaced by a constant.
+std::string withConstantEnvelope(const std::string& source, int number, float value)
+{
+    const std::string head = "envelope " + std::to_string(number);
+    return std::regex_replace(source, std::regex(head + "\\b[\\s\\S]*?\\nend\\b"),
+                              head + "\n    behaviors constant constant\n    key 0 " + std::to_string(value) +
+                                  " linear\nend");
 }
 
 void save(const std::string& path, const std::string& text)
@@ -140,4 +157,111 @@ TEST(ParameterReloader, ProgramRunnerGivesStatusAndOutput)
     EXPECT_EQ(output, "out\nerr\n");
     EXPECT_EQ(ParameterReloader::runProgram({"/nonexistent/paramgen"}, output), -1);
     EXPECT_NE(output.find("cannot run /nonexistent/paramgen"), std::string::npos) << output;
+}
+
+namespace {
+
+// A part of the show with its gain envelope (0 turns the whole frame black) and a beat where
+// its picture is lit.
+struct PartCase
+{
+    const char* name;
+    float beat;
+    int gainEnvelope;
+    std::function<RefPtr<ForwardScene>()> make;
+    std::function<const BlitEngine&(ForwardScene&)> composite;
+    // The gain envelope as a controller built with it holds it, where the part shows it.
+    std::function<RefPtr<Envelope>(ForwardScene&)> heldGain;
+};
+
+template <class P>
+PartCase partCase(const char* name, float beat, int gainEnvelope,
+                  std::function<RefPtr<Envelope>(ForwardScene&)> heldGain = nullptr)
+{
+    return {name, beat, gainEnvelope, [] { return RefPtr<ForwardScene>(new P()); },
+            [](ForwardScene& part) -> const BlitEngine& { return *static_cast<P&>(part).getBlitEngine(); },
+            std::move(heldGain)};
+}
+
+int brightest(const std::vector<uint8_t>& rgba)
+{
+    int most = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        most = std::max({most, int(rgba[i]), int(rgba[i + 1]), int(rgba[i + 2])});
+    return most;
+}
+
+} // namespace
+
+class PartReloadTest : public PartTest
+{
+protected:
+    static std::vector<uint8_t> frameAt(ForwardScene& part, float beat)
+    {
+        frame(part, beat);
+        return readPixels(0, 0, 320, 180);
+    }
+};
+
+TEST_F(PartReloadTest, EveryPartReReadsItsFileAndABrokenFileChangesNothing)
+{
+    const PartCase cases[] = {
+        partCase<Space>("Space", 40.0f, 9),
+        partCase<WaterIsland>("WaterIsland", 212.0f, 21,
+                              [](ForwardScene& part) {
+                                  return static_cast<WaterIsland&>(part).getEnvelope(WaterIsland::ENV_GAMMA_Y);
+                              }),
+        partCase<Awakening>("Awakening", 416.0f, 25),
+        partCase<ChargeAndBlast>("ChargeAndBlast", 544.0f, 23),
+        partCase<Vondrel>("Vondrel", 672.0f, 10),
+    };
+    const std::string compiler = MakerMode::defaultParameterCompiler();
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const std::string built = readTextFile(builtDataPath() + "/" + name + ".dat");
+        const std::string source = readTextFile(std::string(KV_SOURCE_DIR) + "/data/params/" + name + ".params");
+        ASSERT_FALSE(built.empty());
+        ASSERT_NE(source.find("glow_color"), std::string::npos);
+        TempDir dir;
+        mirrorDataTree(dir.path());
+        const std::string params = dir.path() + "/params/";
+        std::filesystem::create_directories(params);
+        save(params + name + ".params", source);
+        WorkingDirectory cwd(dir.path());
+
+        RefPtr<ForwardScene> part = c.make();
+        ASSERT_TRUE(part->initiate());
+        EXPECT_GT(brightest(frameAt(*part, c.beat)), 16) << "a lit frame to start from";
+        const RefPtr<Envelope> held = c.heldGain ? c.heldGain(*part) : nullptr;
+        ParameterReloader reloader(params, "data/", compiler);
+        reloader.watch(name, part);
+
+        // The maker saves a new glow colour and a gain of 0: the next frame is black.
+        const std::string edited = withConstantEnvelope(withGlow(source, "0.25 0.5 0.75 1"), c.gainEnvelope, 0.0f);
+        save(params + name + ".params", edited);
+        const std::vector<ReloadResult> results = reloader.poll();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_TRUE(results[0].ok) << results[0].message;
+        const std::array<float, 4> glow = {0.25f, 0.5f, 0.75f, 1.0f};
+        EXPECT_EQ(c.composite(*part).getSettings().glowColor, glow);
+        EXPECT_EQ(brightest(frameAt(*part, c.beat)), 0);
+        if (held) {
+            EXPECT_EQ(held->evaluate(c.beat), 0.0f) << "an envelope held since the scene was built follows";
+        }
+
+        // The file as it was, broken at its end: read only up to its last record, so a part
+        // that took records as it went would show the old glow or the old gain.
+        const std::string broken[] = {built.substr(0, built.size() - 3), built + "x"};
+        for (const std::string& bytes : broken) {
+            replaceDataFile(dir.path(), name + ".dat", bytes);
+            LogCapture log;
+            EXPECT_FALSE(part->reload());
+            ASSERT_EQ(log.lines().size(), 1u) << log.text();
+            EXPECT_NE(log.lines()[0].find("data/" + name + ".dat"), std::string::npos) << log.text();
+            EXPECT_EQ(c.composite(*part).getSettings().glowColor, glow);
+            EXPECT_EQ(brightest(frameAt(*part, c.beat)), 0);
+        }
+        part->terminate();
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "io/FramebufferLibrary.h"
 #include "io/ResourceLibraries.h"
+#include "post/MultiPassEngine.h"
 #include "rend/Device.h"
 #include "scene/LightwaveSceneLoader.h"
 #include "scenegraph/LookAtCamera.h"
@@ -42,6 +43,8 @@ protected:
         m_device->resetDevice();
         m_device = nullptr;
         ResourceLibraries::terminate();
+        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
+        MultiPassEngine::releaseQuad();
     }
 
     TempDir m_dir;

@@ -2,6 +2,7 @@
 // without GL errors, takes its snapshots at their beats into their own tiles, keeps its
 // creatures' directions when the cuboid stands still, and refuses broken data with one line.
 #include "parts/WaterIsland.h"
+#include "post/MultiPassEngine.h"
 
 #include "startup/Preloader.h"
 #include "startup/RenderTargets.h"
@@ -47,6 +48,8 @@ protected:
     {
         s_device = nullptr;
         ResourceLibraries::terminate();
+        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
+        MultiPassEngine::releaseQuad();
         GLTest::TearDownTestSuite();
     }
     void SetUp() override
@@ -233,7 +236,7 @@ TEST_F(WaterIslandTest, BrokenDataIsRefusedWithALineNamingIt)
         {"no stalks", "models/flowerbed.bin", emptyBed, nullptr,
          "Flower bed data/models/flowerbed.bin: needs at least one stalk, has 0"},
         {"short parameter file", "WaterIsland.dat", parameters.substr(0, parameters.size() - 30), nullptr,
-         "data/WaterIsland.dat: bad or missing envelope 24"},
+         "data/WaterIsland.dat: bad or missing envelope 25"},
         {"no flower picture", nullptr, "", "leaf.png", "WaterIsland: missing texture leaf.png"},
         {"no lines program", nullptr, "", "waterisland/lines", "WaterIsland: missing program waterisland/lines"},
     };

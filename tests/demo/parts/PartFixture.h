@@ -2,6 +2,7 @@
 
 #include "io/ResourceLibraries.h"
 #include "parts/ForwardScene.h"
+#include "post/MultiPassEngine.h"
 #include "rend/Device.h"
 #include "startup/Preloader.h"
 #include "startup/RenderTargets.h"
@@ -31,6 +32,8 @@ protected:
     {
         s_device = nullptr;
         ResourceLibraries::terminate();
+        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
+        MultiPassEngine::releaseQuad();
         if (s_previousDirectory && chdir(s_previousDirectory) != 0)
             ADD_FAILURE() << "cannot go back to " << s_previousDirectory;
         free(s_previousDirectory);
