@@ -55,10 +55,12 @@ constexpr int kRadialDraw = 16; // samples towards the origin
 constexpr int kMotion = 9;      // depth and eight colour samples
 constexpr int kSSAO = 17;       // depth and eight pairs
 // Composite: distortion, colour, two grading slices, grain; depth and blurred frame for
-// depth of field; one each for occlusion and glow.
+// depth of field; four occlusion texels (and the depth, unless depth of field reads it);
+// one for glow.
 int compositeFetches(int variant)
 {
-    return 5 + (variant & 1) + ((variant & 2) ? 1 : 0) + ((variant & 4) ? 2 : 0);
+    const bool ssao = variant & 1, glow = variant & 2, dof = variant & 4;
+    return 5 + (ssao ? 4 : 0) + ((ssao || dof) ? 1 : 0) + (glow ? 1 : 0) + (dof ? 1 : 0);
 }
 
 // The effect runs and their fetches per window pixel (the ping-pong targets are half size).
@@ -83,7 +85,7 @@ EffectCost effectCost(int effect, int passes)
     case CompositeRecord::EFFECT_MOTION_BLUR:
         return {1, half * kMotion};
     case CompositeRecord::EFFECT_SSAO:
-        return {1, kSSAO};
+        return {1, 0.5 * kSSAO}; // half width
     default:
         return {0, 0.0};
     }

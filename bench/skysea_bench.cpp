@@ -1,20 +1,31 @@
 // The sky dome and the sea as the parts draw them: each draw at 640x360 and 1280x720, timed to
-// the GPU's finish (llvmpipe: the rasterisation is the cost), the sea's radial mesh build, and
+// the GPU's finish (llvmpipe: the rasterisation is the cost; the sea draws the sectors of its
+// grid in view, as the parts do), the sea's radial mesh build, and
 // the per-frame work of the two models on the processor.
 #include "support/BenchGL.h"
 #include "support/SkySeaScene.h"
 
+#include "effects/SeaModel.h"
 #include "effects/WaterMesh.h"
 #include "rend/Framebuffer.h"
 #include "rend/Texture2D.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <bit>
 #include <memory>
+#include <vector>
 
 namespace {
 
 std::unique_ptr<SkySeaScene> g_scene;
+
+// The machine is shared: with --benchmark_repetitions the fastest run is the figure to read.
+double fastest(const std::vector<double>& runs)
+{
+    return *std::min_element(runs.begin(), runs.end());
+}
 
 struct Target
 {
@@ -76,8 +87,14 @@ void drawFrames(benchmark::State& state, int what)
     }
     device->resetDevice();
     if (what & SEA) {
-        state.counters["sea_vertices"] = WaterGrid::VERTEX_COUNT;
-        state.counters["sea_triangles"] = WaterGrid::INDEX_COUNT / 3;
+        // The sectors in view are the ones drawn.
+        const Mat4 mvp = skySeaProjection(v, aspect) * skySeaViewMatrix(v);
+        const uint32_t bins = SeaModel::visibleBins(mvp, WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f),
+                                                    WaterGrid::ringRadius(WaterGrid::RINGS - 1, 1.0f, 1000.0f));
+        const int sectors = std::popcount(bins >> 1);
+        state.counters["sea_sectors"] = sectors;
+        state.counters["sea_triangles"] =
+            ((bins & 1u) ? WaterGrid::INNER_INDEX_COUNT / 3 : 0) + sectors * (WaterGrid::SECTOR_INDEX_COUNT / 3);
     }
     state.counters["pixels"] = double(width) * height;
 }
@@ -91,7 +108,8 @@ BENCHMARK(BM_SeaDraw)
     ->Args({640, 360})
     ->Args({1280, 720})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
 BENCHMARK(BM_SkyAndSeaFrame)->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Built once at start-up: 65,536 points and 391,680 indices, generated and uploaded.

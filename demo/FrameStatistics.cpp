@@ -31,7 +31,9 @@ void FrameStatistics::endFrame(const DeviceCounters& counters)
     for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
         m_issued[k] += counters.issued[k];
         m_filtered[k] += counters.filtered[k];
+        m_redundant[k] += counters.redundant[k];
     }
+    m_stale += counters.stale;
 }
 
 void FrameStatistics::finishedFrame()
@@ -47,14 +49,20 @@ std::string FrameStatistics::describe() const
     std::string out = std::to_string(m_submit.size()) + " frames" + medianAndWorst("submit", m_submit) +
                       medianAndWorst("finished", m_finished) + "; issued per frame:";
     char text[64];
-    for (int pass = 0; pass < 2; ++pass) {
-        if (pass == 1)
-            out += "; filtered:";
-        const uint64_t* values = pass == 0 ? m_issued : m_filtered;
+    const uint64_t* lists[] = {m_issued, m_filtered, m_redundant};
+    for (int pass = 0; pass < (m_audited ? 3 : 2); ++pass) {
+        if (pass > 0)
+            out += pass == 1 ? "; filtered:" : "; redundant in all frames:";
+        const uint64_t* values = lists[pass];
+        // Redundant calls are counted whole: a single one must show.
+        const double per = pass == 2 ? 1.0 : n;
         for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
-            std::snprintf(text, sizeof text, " %s %.1f", kCallNames[k], static_cast<double>(values[k]) / n);
+            std::snprintf(text, sizeof text, pass == 2 ? " %s %.0f" : " %s %.1f", kCallNames[k],
+                          static_cast<double>(values[k]) / per);
             out += text;
         }
     }
+    if (m_audited)
+        out += "; stale " + std::to_string(m_stale);
     return out;
 }

@@ -19,10 +19,13 @@ public:
     void endFrame(const DeviceCounters& counters);
     // After the GPU finished the frame (only when the run measures it).
     void finishedFrame();
+    // The device audits its calls: describe() adds the redundant calls per frame and the
+    // filtered calls GL disagreed with.
+    void setAudited(bool audited) { m_audited = audited; }
 
     int64_t frames() const { return static_cast<int64_t>(m_submit.size()); }
     // "N frames; submit median 1.2 ms, worst 3.4 ms; finished median ..., worst ...; issued
-    // per frame: state 12.0 ...; filtered: ..."
+    // per frame: state 12.0 ...; filtered: ...[; redundant in all frames: state 0 ...; stale N]"
     std::string describe() const;
 
 private:
@@ -31,4 +34,7 @@ private:
     std::vector<double> m_finished;
     uint64_t m_issued[DEVICE_CALL_COUNT] = {};
     uint64_t m_filtered[DEVICE_CALL_COUNT] = {};
+    uint64_t m_redundant[DEVICE_CALL_COUNT] = {};
+    uint64_t m_stale = 0;
+    bool m_audited = false;
 };

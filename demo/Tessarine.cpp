@@ -110,6 +110,8 @@ bool Tessarine::initiateShow()
     if (!m_loadingScreen->load())
         return false;
     m_device = new Device();
+    m_device->setAudit(m_options.auditGL);
+    m_statistics.setAudited(m_options.auditGL);
     m_loadingScreen->fadeIn(m_device, width, height, live);
 
     m_soundDevice = new SoundDevice();
@@ -232,6 +234,11 @@ void Tessarine::onTerminate()
         Log::instance().writeLine("Frame statistics: " + m_statistics.describe());
     std::string trailer;
     if (m_encoder) {
+        // The last frame read is still in its pixel buffer.
+        while (m_readback && m_readback->pending() > 0)
+            if (!encodeOldestFrame())
+                m_outputFailed = true;
+        m_readback = nullptr;
         if (!m_encoder->finish())
             m_outputFailed = true;
         else
@@ -349,15 +356,25 @@ bool Tessarine::startCapture(int64_t firstFrame)
     // The video starts where its first frame sits in the music; no output latency offline.
     settings.musicStartSeconds =
         FixedStepBeatSource::beatAtFrame(firstFrame, m_options.fps, kBeatsPerMinute) * 60.0 / kBeatsPerMinute;
-    m_pixels.resize(static_cast<size_t>(m_windowWidth) * m_windowHeight * 4);
+    m_readback = new AsyncReadback();
+    if (!m_readback->create(m_windowWidth, m_windowHeight))
+        return false;
     m_encoder = std::make_unique<VideoEncoder>();
     return m_encoder->start(settings);
 }
 
 bool Tessarine::captureFrame()
 {
-    m_device->readBackbuffer(0, 0, m_windowWidth, m_windowHeight, m_pixels.data());
-    return m_encoder->write(m_pixels.data());
+    // This frame's read starts; the one before, done by now, goes to the encoder.
+    m_readback->read();
+    return m_readback->pending() < 2 || encodeOldestFrame();
+}
+
+bool Tessarine::encodeOldestFrame()
+{
+    const uint8_t* pixels = m_readback->mapOldest();
+    const bool written = pixels && m_encoder->write(pixels);
+    return m_readback->release() && written;
 }
 
 void Tessarine::onKeyDown(int key, int)

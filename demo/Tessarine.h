@@ -9,6 +9,7 @@
 
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
+#include "rend/AsyncReadback.h"
 #include "rend/Device.h"
 #include "core/RefPtr.h"
 
@@ -60,6 +61,8 @@ protected:
     bool writeFrame(const std::string& path);
     bool startCapture(int64_t firstFrame);
     bool captureFrame();
+    // Hands the oldest frame read back to the encoder.
+    bool encodeOldestFrame();
     bool offline() const { return m_options.rendersStills() || !m_options.capture.empty(); }
 
     CommandLine m_options;
@@ -79,7 +82,7 @@ protected:
     std::unique_ptr<VideoEncoder> m_encoder;
     // With --dev: the keys, readout and live reload; it owns the clock then.
     std::unique_ptr<MakerMode> m_maker;
-    std::vector<uint8_t> m_pixels;
+    RefPtr<AsyncReadback> m_readback;
     FrameStatistics m_statistics;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;

@@ -6,8 +6,15 @@
 #include "rend/PrimitiveType.h"
 #include "formats/VertexSemantic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+
+float WaterGrid::ringRadius(int r, float minRadius, float maxRadius)
+{
+    const double u = double(r) / RINGS;
+    return float(minRadius + (double(maxRadius) - minRadius) * u * u * u);
+}
 
 bool WaterGrid::build(float minRadius, float maxRadius)
 {
@@ -18,24 +25,29 @@ bool WaterGrid::build(float minRadius, float maxRadius)
     points.reserve(2 * size_t(VERTEX_COUNT));
     indices.reserve(size_t(INDEX_COUNT));
     for (int r = 0; r < RINGS; ++r) {
-        const double u = double(r) / RINGS;
-        const double radius = minRadius + (double(maxRadius) - minRadius) * u * u * u;
+        const double radius = ringRadius(r, minRadius, maxRadius);
         for (int s = 0; s < SEGMENTS; ++s) {
             const double angle = s * 2.0 * std::numbers::pi / SEGMENTS;
             points.push_back(float(std::cos(angle) * radius));
             points.push_back(float(std::sin(angle) * radius));
         }
     }
-    for (uint32_t r = 0; r + 1 < RINGS; ++r)
-        for (uint32_t s = 0; s < SEGMENTS; ++s) {
+    const auto band = [this](uint32_t r, uint32_t first, uint32_t last) {
+        for (uint32_t s = first; s < last; ++s) {
             const uint32_t next = (s + 1) % SEGMENTS;
             const uint32_t inner = r * SEGMENTS, outer = (r + 1) * SEGMENTS;
             indices.insert(indices.end(), {inner + s, inner + next, outer + next, inner + s, outer + next, outer + s});
         }
-    points.push_back(0.0f);
-    points.push_back(0.0f);
+    };
     for (uint32_t s = 0; s < SEGMENTS; ++s)
         indices.insert(indices.end(), {uint32_t(CENTRE), (s + 1) % SEGMENTS, s});
+    for (uint32_t r = 0; r + 1 < INNER_RINGS; ++r)
+        band(r, 0, SEGMENTS);
+    for (uint32_t sector = 0; sector < SECTORS; ++sector)
+        for (uint32_t r = INNER_RINGS - 1; r + 1 < RINGS; ++r)
+            band(r, sector * SECTOR_SEGMENTS, (sector + 1) * SECTOR_SEGMENTS);
+    points.push_back(0.0f);
+    points.push_back(0.0f);
     return true;
 }
 
@@ -69,25 +81,40 @@ RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius)
         Log::instance().writeLine("Water mesh: the vertex and index buffers cannot be made");
         return nullptr;
     }
-    IndexBin bin;
-    bin.firstIndex = 0;
-    bin.indexCount = WaterGrid::INDEX_COUNT;
-    bin.minVertex = 0;
-    bin.maxVertex = WaterGrid::VERTEX_COUNT - 1;
-    bin.primitiveType = PT_TRIANGLES;
+    std::vector<IndexBin> bins;
+    for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
+        IndexBin bin;
+        bin.firstIndex = b == 0 ? 0 : WaterGrid::INNER_INDEX_COUNT + (b - 1) * WaterGrid::SECTOR_INDEX_COUNT;
+        bin.indexCount = b == 0 ? WaterGrid::INNER_INDEX_COUNT : WaterGrid::SECTOR_INDEX_COUNT;
+        const auto run = grid.indices.begin() + bin.firstIndex;
+        const auto [low, high] = std::minmax_element(run, run + bin.indexCount);
+        bin.minVertex = int32_t(*low);
+        bin.maxVertex = int32_t(*high);
+        bin.primitiveType = PT_TRIANGLES;
+        bins.push_back(bin);
+    }
     RefPtr<Mesh> mesh = new Mesh();
     mesh->setVertexBuffer(vertices);
     mesh->setIndexBuffer(indices);
-    mesh->setIndexBins({bin});
+    mesh->setIndexBins(bins);
     return mesh;
 }
+
+namespace {
+
+constexpr float kRadialInner = 1.0f;
+constexpr float kRadialOuter = 1000.0f;
+
+} // namespace
+
+float radialWaterMeshRadius(int r) { return WaterGrid::ringRadius(r, kRadialInner, kRadialOuter); }
 
 RefPtr<Mesh> radialWaterMesh()
 {
     MeshLibrary& library = MeshLibrary::instance();
     if (const RefPtr<Mesh>& stored = library.find("RadialWaterMesh"))
         return stored;
-    RefPtr<Mesh> mesh = createWaterMesh(1.0f, 1000.0f);
+    RefPtr<Mesh> mesh = createWaterMesh(kRadialInner, kRadialOuter);
     if (mesh)
         library.add("RadialWaterMesh", mesh);
     return mesh;

@@ -75,33 +75,34 @@ bool VideoEncoder::start(const Settings& settings)
     m_pipe = fds[1];
     // A dead encoder must show up as a failed write, not end this process.
     std::signal(SIGPIPE, SIG_IGN);
+    m_writer = std::make_unique<FrameWriter>(m_pipe, static_cast<size_t>(settings.width) * settings.height * 4);
     return true;
 }
 
 bool VideoEncoder::write(const uint8_t* rgba)
 {
-    if (m_broken || m_pipe < 0)
+    if (m_broken || !m_writer)
         return false;
-    size_t left = static_cast<size_t>(m_settings.width) * m_settings.height * 4;
-    while (left > 0) {
-        const ssize_t written = ::write(m_pipe, rgba, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            Log::instance().writeFormatted("ffmpeg stopped taking frames for %s after frame %d: %s",
-                                           m_settings.output.c_str(), m_frames, std::strerror(errno));
-            m_broken = true;
-            return false;
-        }
-        rgba += written;
-        left -= static_cast<size_t>(written);
-    }
-    ++m_frames;
-    return true;
+    if (m_writer->write(rgba))
+        return true;
+    reportBroken();
+    return false;
+}
+
+void VideoEncoder::reportBroken()
+{
+    if (m_broken)
+        return;
+    m_broken = true;
+    Log::instance().writeFormatted("ffmpeg stopped taking frames for %s after frame %d: %s", m_settings.output.c_str(),
+                                   m_writer->framesWritten(), std::strerror(m_writer->error()));
 }
 
 bool VideoEncoder::finish()
 {
+    // Every queued frame goes out before the stream ends.
+    if (m_writer && !m_writer->finish())
+        reportBroken();
     if (m_pipe >= 0) {
         close(m_pipe);
         m_pipe = -1;
@@ -113,7 +114,7 @@ bool VideoEncoder::finish()
     }
     m_pid = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && !m_broken) {
-        Log::instance().writeFormatted("Wrote %d frames to %s", m_frames, m_settings.output.c_str());
+        Log::instance().writeFormatted("Wrote %d frames to %s", framesWritten(), m_settings.output.c_str());
         return true;
     }
     if (!m_broken)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "FrameWriter.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 // Frames of raw RGBA pixels (rows bottom first, as GL reads them) piped into ffmpeg, which
 // encodes them with the music into a video file. ffmpeg runs as a child process from an
-// argument list, never through a shell, so no file name can become part of a command.
+// argument list, never through a shell, so no file name can become part of a command. A
+// writer thread feeds it, so the next frame renders while ffmpeg takes this one.
 class VideoEncoder
 {
 public:
@@ -26,21 +30,25 @@ public:
 
     // Starts ffmpeg; false, with one log line, when it cannot be started.
     bool start(const Settings& settings);
-    // Hands one frame of width x height RGBA pixels to the encoder; false, with one log line,
-    // once the encoder has stopped taking frames.
+    // Queues one frame of width x height RGBA pixels for the encoder (copied: the caller may
+    // reuse its buffer at once); false, with one log line, once the encoder has stopped
+    // taking frames.
     bool write(const uint8_t* rgba);
     // Ends the stream and waits for the file; false, with one log line, when ffmpeg failed.
     bool finish();
 
-    int framesWritten() const { return m_frames; }
+    int framesWritten() const { return m_writer ? m_writer->framesWritten() : 0; }
 
     // The argument list handed to ffmpeg (without the program name).
     static std::vector<std::string> arguments(const Settings& settings);
 
 private:
+    // Logs the failed write once.
+    void reportBroken();
+
     Settings m_settings;
     pid_t m_pid = -1;
     int m_pipe = -1;
-    int m_frames = 0;
+    std::unique_ptr<FrameWriter> m_writer;
     bool m_broken = false;
 };

@@ -1,6 +1,7 @@
 #include "parts/SkyAndSea.h"
 
 #include "core/Log.h"
+#include "effects/SeaModel.h"
 #include "effects/WaterMesh.h"
 #include "parts/PartStates.h"
 #include "parts/SkyFollowCamera.h"
@@ -101,7 +102,7 @@ bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const Forwa
                                    {"cracks", "cracks.jpg"},
                                    {"env", "mountains-256.dds"},
                                    {"depth", "shadow_depth"}}),
-                         new SimpleModel(seaMesh, true, -1)}))
+                         radialSeaModel(seaMesh)}))
         return false;
 
     for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})

@@ -8,6 +8,7 @@
 
 #include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
+#include "effects/SeaModel.h"
 #include "effects/WaterMesh.h"
 #include "io/FramebufferLibrary.h"
 #include "io/TextureLibrary.h"
@@ -272,7 +273,7 @@ bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
                                    {"cracks", "cracks.jpg"},
                                    {"env", "mountains-256.dds"},
                                    {"depth", "shadow_depth"}}),
-                         new SimpleModel(seaMesh, true, -1)}))
+                         radialSeaModel(seaMesh)}))
         return false;
 
     for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})

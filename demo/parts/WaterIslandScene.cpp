@@ -6,6 +6,7 @@
 #include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
 #include "effects/Ribbon.h"
+#include "effects/SeaModel.h"
 #include "effects/WaterMesh.h"
 #include "io/MeshLibrary.h"
 #include "io/ProgramLibrary.h"
@@ -334,7 +335,7 @@ RefPtr<Node> WaterIsland::createBranches(const LightwaveSceneLoader& loader)
             break;
         }
         case B_SEA:
-            append(top, new SimpleModel(radialWaterMesh(), true, -1));
+            append(top, radialSeaModel(radialWaterMesh()));
             break;
         case B_RIBBONS:
             for (int j = -2; j <= 2; ++j) {

@@ -153,6 +153,8 @@ bool BlitEngine::initiateComposite(const std::string& lutName)
         std::vector<const char*> required = {"color_buffer"};
         if (i & kSsaoBit)
             required.push_back("ssao_buffer");
+        if (i & (kSsaoBit | kDofBit))
+            required.push_back("depth_buffer");
         if (i & kGlowBit)
             required.push_back("glow_buffer");
         if (i & kDofBit)
@@ -368,8 +370,9 @@ void BlitEngine::composite(RefPtr<Device>& device, int width, int height)
     program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount);
     // The grain picture is drawn one texel per pixel: its own texel size, not the window's.
     program->setUniform2f("invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
-    if (m_settings.effects[CompositeRecord::EFFECT_DOF]) {
+    if (index & (kDofBit | kSsaoBit))
         program->setUniform4fv("CameraRange", m_cameraRange.data());
+    if (index & kDofBit) {
         std::array<float, 4> dof = m_settings.dofParams;
         dof[3] = dof[2] - dof[1];
         program->setUniform4fv("DOFParams", dof.data());

@@ -93,7 +93,9 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
         {"blur_color", halfWidth, halfHeight, PF_RGBA8, linear},
         {"blur_temp_color", halfWidth, halfHeight, PF_RGBA8, linear},
         {"dof_color", halfWidth, halfHeight, PF_RGBA8, linear},
-        {"ssao_buffer", width, height, PF_RGBA8, linear},
+        // Occlusion at half width, scaled up by the scene depth (texel fetches): the creases
+        // it draws on the sea run along the rows, which keep their full count.
+        {"ssao_buffer", halfWidth, height, PF_RGBA8, Sampling{NEAREST}},
         {"freeze_frames_color", 1024, 1024, PF_RGBA8, linear},
     };
     for (const TargetTexture& target : textures) {
@@ -114,7 +116,7 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
         {"blur", halfWidth, halfHeight, "blur_color", nullptr, "unable to create blur buffer"},
         {"blur_temp", halfWidth, halfHeight, "blur_temp_color", nullptr, "unable to create blur buffer"},
         {"dof", halfWidth, halfHeight, "dof_color", nullptr, "unable to create dof buffer"},
-        {"ssao_buffer", width, height, "ssao_buffer", nullptr, "unable to create ssao buffer"},
+        {"ssao_buffer", halfWidth, height, "ssao_buffer", nullptr, "unable to create ssao buffer"},
     };
     for (const TargetBuffer& target : framebuffers) {
         RefPtr<Framebuffer> framebuffer;

@@ -120,6 +120,8 @@ const char* CommandLine::usage()
            "  --dev-data DIR         the data tree whose shaders/ and params/ maker mode watches\n"
            "                         (default: the repository's data/ folder of this build)\n"
            "  --measure              wait for every frame to be rendered and write its times to log.txt\n"
+           "  --audit-gl             check every state and bind call against GL's own state and count\n"
+           "                         in log.txt those that changed nothing (slow; for benchmarks)\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
 }
@@ -147,6 +149,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             headless = true;
         } else if (arg == "--measure") {
             measure = true;
+        } else if (arg == "--audit-gl") {
+            auditGL = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {

@@ -36,6 +36,9 @@ struct CommandLine
     std::string devData;
     // Wait for the GPU after every frame and log what the frames took (for benchmarks).
     bool measure = false;
+    // Check every state and bind call against GL before sending it and count those that
+    // changed nothing (for benchmarks: it asks GL for its state at every call).
+    bool auditGL = false;
 
     // Fills the options from argv; false with a message in `error` on a bad command line.
     bool parse(const std::vector<std::string>& args, std::string& error);

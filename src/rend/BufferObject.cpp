@@ -1,6 +1,7 @@
 #include "rend/BufferObject.h"
 
 #include "core/Assert.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 
 namespace {
@@ -24,10 +25,8 @@ BufferObject::BufferObject(int target) : m_target(target)
 
 BufferObject::~BufferObject()
 {
-    if (m_objectID != 0) {
-        glDeleteBuffers(1, &m_objectID);
-        CHECK_GL_ERROR();
-    }
+    if (m_objectID != 0)
+        GLBindings::deleteBuffer(m_objectID);
 }
 
 GLenum BufferObject::getNativeTarget() const
@@ -48,16 +47,14 @@ bool BufferObject::create()
 bool BufferObject::bind()
 {
     ASSERT(m_objectID);
-    glBindBuffer(getNativeTarget(), m_objectID);
-    CHECK_GL_ERROR();
+    GLBindings::bindBuffer(getNativeTarget(), m_objectID);
     return true;
 }
 
 void BufferObject::unbind()
 {
     ASSERT(m_objectID);
-    glBindBuffer(getNativeTarget(), 0);
-    CHECK_GL_ERROR();
+    GLBindings::bindBuffer(getNativeTarget(), 0);
 }
 
 bool BufferObject::bufferData(int usage, GLsizeiptr size, const void* data)
@@ -75,8 +72,7 @@ bool BufferObject::bindRange(GLuint index, GLintptr offset, GLsizeiptr size)
 {
     ASSERT(m_objectID);
     ASSERT(size > 0);
-    glBindBufferRange(getNativeTarget(), index, m_objectID, offset, size);
-    CHECK_GL_ERROR();
+    GLBindings::bindBufferRange(getNativeTarget(), index, m_objectID, offset, size);
     return true;
 }
 
@@ -93,6 +89,15 @@ void* BufferObject::mapRange(GLintptr offset, GLsizeiptr length)
     ASSERT(m_objectID);
     ASSERT(offset >= 0 && length > 0 && offset + length <= m_size);
     void* data = glMapBufferRange(getNativeTarget(), offset, length, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    CHECK_GL_ERROR();
+    return data;
+}
+
+const void* BufferObject::mapForRead()
+{
+    ASSERT(m_objectID);
+    ASSERT(m_size > 0);
+    const void* data = glMapBufferRange(getNativeTarget(), 0, m_size, GL_MAP_READ_BIT);
     CHECK_GL_ERROR();
     return data;
 }

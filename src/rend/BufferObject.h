@@ -48,6 +48,8 @@ public:
     void* map();
     // Write-only mapping of part of the bound buffer; its previous contents there are discarded.
     void* mapRange(GLintptr offset, GLsizeiptr length);
+    // Read-only mapping of the whole bound buffer (waits for GL to finish writing it).
+    const void* mapForRead();
     // False when GL reports the contents lost while mapped; they must be written again.
     bool unmap();
 

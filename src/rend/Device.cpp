@@ -1,9 +1,11 @@
 #include "rend/Device.h"
 
 #include "core/Assert.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 #include "rend/PrimitiveType.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -22,14 +24,33 @@ const void* byteOffset(int64_t bytes)
 Device::Device()
 {
     Program::forgetBound();
+    GLBindings::readFromGL();
+    GLBindings::countInto(&m_frame);
     m_vertexArray = new VertexArrayObject;
     m_vertexArray->create();
     m_vertexArray->bind();
+    GLBindings::vertexArrayIsNew();
     // The cache starts with culling and read clamping on; make GL agree, or the first
     // frame would read float targets unclamped and every later one clamped.
     glEnable(GL_CULL_FACE);
     CHECK_GL_ERROR();
     glClampColor(GL_CLAMP_READ_COLOR, GL_TRUE);
+    CHECK_GL_ERROR();
+    // The context's own values, so the first frame sends only what differs.
+    std::array<GLint, 4> box{};
+    glGetIntegerv(GL_VIEWPORT, box.data());
+    m_viewport = box;
+    glGetIntegerv(GL_SCISSOR_BOX, box.data());
+    m_scissor = box;
+    std::array<GLfloat, 4> color{};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, color.data());
+    m_clearColor = color;
+    GLfloat depth = 1.0f;
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    m_clearDepth = depth;
+    GLint stencil = 0;
+    glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencil);
+    m_clearStencil = stencil;
     CHECK_GL_ERROR();
 }
 
@@ -44,6 +65,13 @@ Device::~Device()
     m_vertexArray->unbind();
     m_vertexArray = nullptr;
     m_samplerSet = nullptr;
+    GLBindings::countInto(nullptr);
+}
+
+void Device::setAudit(bool on)
+{
+    m_audit = on;
+    GLBindings::setAudit(on);
 }
 
 void Device::resetDevice()
@@ -60,52 +88,26 @@ void Device::resetDevice()
     for (Mat3& m : m_matrices3)
         m = Mat3::identity();
 
-    if (m_program) {
-        disableVertexAttribArrays();
-        m_program->unbind();
-        issued(CALL_PROGRAM);
-        m_program = nullptr;
-    }
-    if (m_vertexBuffer) {
-        m_vertexBuffer->unbind();
-        issued(CALL_BUFFER);
-        m_vertexBuffer = nullptr;
-    }
-    if (m_indexBuffer) {
-        m_indexBuffer->unbind();
-        issued(CALL_BUFFER);
-        m_indexBuffer = nullptr;
-    }
-    if (m_samplerSet) {
-        unbindSamplers();
-        m_samplerSet = nullptr;
-    }
-    // Something outside the device may have turned culling off.
-    glEnable(GL_CULL_FACE);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
-}
-
-void Device::bindFramebuffer()
-{
-    m_framebuffer->bind();
-    issued(CALL_FRAMEBUFFER, m_framebuffer->getNumDrawBuffers() > 0 ? 2 : 3);
-}
-
-void Device::unbindFramebuffer()
-{
-    m_framebuffer->unbind();
-    issued(CALL_FRAMEBUFFER, 3);
+    // What GL has bound stays bound: the records filter the next frame's binds of the same
+    // objects. Only the device's own view starts empty.
+    m_program = nullptr;
+    m_vertexBuffer = nullptr;
+    m_indexBuffer = nullptr;
+    m_samplerSet = nullptr;
+    m_samplersPending = false;
+    m_attributesPending = true;
 }
 
 void Device::setFramebuffer(const RefPtr<Framebuffer>& framebuffer)
 {
-    if (m_framebuffer)
-        unbindFramebuffer();
-    m_framebuffer = framebuffer;
-    if (!m_framebuffer)
+    if (!framebuffer) {
+        // The window's framebuffer, the viewport as it was.
+        m_framebuffer = nullptr;
+        GLBindings::bindDrawFramebuffer(0);
         return;
-    bindFramebuffer();
+    }
+    m_framebuffer = framebuffer;
+    m_framebuffer->bind();
     setViewport(0, 0, m_framebuffer->getWidth(), m_framebuffer->getHeight());
     setScissor(0, 0, m_framebuffer->getWidth(), m_framebuffer->getHeight());
 }
@@ -116,50 +118,65 @@ void Device::setBackbuffer(int32_t width, int32_t height)
     ASSERT(height > 0);
     if (!m_framebuffer)
         return;
-    unbindFramebuffer();
     m_framebuffer = nullptr;
-    glDrawBuffer(GL_BACK);
-    CHECK_GL_ERROR();
-    glReadBuffer(GL_BACK);
-    CHECK_GL_ERROR();
-    issued(CALL_FRAMEBUFFER, 2);
+    // The window's draw and read buffers are GL_BACK from the start and nothing changes them.
+    GLBindings::bindDrawFramebuffer(0);
     setViewport(0, 0, width, height);
     setScissor(0, 0, width, height);
 }
 
 void Device::setViewport(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    glViewport(x, y, width, height);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
+    const std::array<GLint, 4> box = {x, y, width, height};
+    update(m_viewport, std::optional(box), [&](const auto&) {
+        auditState([&] { return GLBindings::glHasInts(GL_VIEWPORT, box.data(), 4); });
+        glViewport(x, y, width, height);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
 }
 
 void Device::setScissor(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    glScissor(x, y, width, height);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
+    const std::array<GLint, 4> box = {x, y, width, height};
+    update(m_scissor, std::optional(box), [&](const auto&) {
+        auditState([&] { return GLBindings::glHasInts(GL_SCISSOR_BOX, box.data(), 4); });
+        glScissor(x, y, width, height);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
 }
 
 void Device::setClearColor(float r, float g, float b, float a)
 {
-    glClearColor(r, g, b, a);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
+    const std::array<GLfloat, 4> color = {r, g, b, a};
+    update(m_clearColor, std::optional(color), [&](const auto&) {
+        auditState([&] { return GLBindings::glHasFloats(GL_COLOR_CLEAR_VALUE, color.data(), 4); });
+        glClearColor(r, g, b, a);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
 }
 
 void Device::setClearDepth(double depth)
 {
-    glClearDepth(depth);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
+    update(m_clearDepth, std::optional(depth), [&](const auto&) {
+        const GLfloat value = static_cast<GLfloat>(depth);
+        auditState([&] { return GLBindings::glHasFloats(GL_DEPTH_CLEAR_VALUE, &value, 1); });
+        glClearDepth(depth);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
 }
 
 void Device::setClearStencil(int32_t value)
 {
-    glClearStencil(value);
-    CHECK_GL_ERROR();
-    issued(CALL_STATE);
+    update(m_clearStencil, std::optional(value), [&](const auto&) {
+        auditState([&] { return GLBindings::glHasInts(GL_STENCIL_CLEAR_VALUE, &value, 1); });
+        glClearStencil(value);
+        CHECK_GL_ERROR();
+        issued(CALL_STATE);
+    });
 }
 
 void Device::clear(uint32_t flags)
@@ -205,6 +222,7 @@ void Device::readFramebuffer(const RefPtr<Framebuffer>& framebuffer, int32_t x, 
                              int32_t height, uint8_t* rgba)
 {
     ASSERT(framebuffer != 0);
+    // The read binding is no record's: it is the window's everywhere but here.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer->getID());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -222,28 +240,39 @@ void Device::finish()
     CHECK_GL_ERROR();
 }
 
-void Device::disableVertexAttribArrays()
+void Device::setAttributeArrays(uint32_t wanted)
 {
-    for (const auto& [name, attribute] : m_program->getAttributes()) {
-        if (attribute.location < 0)
-            continue;
-        glDisableVertexAttribArray(static_cast<GLuint>(attribute.location));
-        CHECK_GL_ERROR();
-        issued(CALL_BUFFER);
+    uint32_t change = GLBindings::enabledVertexAttribArrays() & ~wanted;
+    for (GLuint location = 0; change != 0; ++location, change >>= 1)
+        if (change & 1u)
+            GLBindings::enableVertexAttribArray(location, false);
+}
+
+void Device::beforeDraw()
+{
+    // A new program draws with no attribute arrays until a vertex buffer feeds it.
+    if (m_attributesPending) {
+        setAttributeArrays(0);
+        m_attributesPending = false;
     }
+    if (m_samplersPending)
+        bindSamplers();
 }
 
 void Device::setProgram(const RefPtr<Program>& program)
 {
     ASSERT(program != 0);
-    if (m_program)
-        disableVertexAttribArrays();
+    m_attributesPending = true;
     // Only the device binds programs (reflection restores what it found), so the record
-    // is true and an unchanged program needs no call. Its matrices are sent again:
-    // callers store matrices for the next bind.
-    if (m_program == program && program->isBound()) {
+    // is true and a program GL already draws with needs no call. Its matrices are sent
+    // again: callers store matrices for the next bind.
+    if (program->isBound()) {
+        m_program = program;
         ++m_frame.filtered[CALL_PROGRAM];
     } else {
+        const GLint id = static_cast<GLint>(program->getID());
+        if (m_audit && GLBindings::glHasInts(GL_CURRENT_PROGRAM, &id, 1))
+            ++m_frame.redundant[CALL_PROGRAM];
         m_program = program;
         m_program->bind();
         issued(CALL_PROGRAM);
@@ -259,12 +288,14 @@ void Device::setVertexBuffer(const RefPtr<VertexBuffer>& buffer)
     ASSERT(buffer != 0);
     m_vertexBuffer = buffer;
     m_vertexBuffer->bind();
-    issued(CALL_BUFFER);
     const int stride = m_vertexBuffer->getStride();
     const int attrCount = m_vertexBuffer->getAttributeCount();
     ASSERT(stride > 0);
     ASSERT(attrCount > 0);
-    issued(CALL_BUFFER, 2 * static_cast<uint32_t>(m_vertexBuffer->enableAttributes(*m_program)));
+    uint32_t fed = 0;
+    m_vertexBuffer->enableAttributes(*m_program, &fed);
+    setAttributeArrays(fed);
+    m_attributesPending = false;
 }
 
 void Device::setIndexBuffer(const RefPtr<IndexBuffer>& buffer)
@@ -272,38 +303,37 @@ void Device::setIndexBuffer(const RefPtr<IndexBuffer>& buffer)
     ASSERT(buffer != 0);
     m_indexBuffer = buffer;
     m_indexBuffer->bind();
-    issued(CALL_BUFFER);
     m_indexType = m_indexBuffer->getNativeIndexType();
     m_indexSize = m_indexBuffer->getDrawIndexSize();
 }
 
 void Device::bindSamplers()
 {
-    for (const SamplerSet::Entry& entry : *m_samplerSet) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(entry.unit));
-        CHECK_GL_ERROR();
-        entry.texture->bind();
-        issued(CALL_TEXTURE, 2);
+    // A program that samples nothing (a depth-only pass) leaves the set waiting for one that does.
+    if (!m_program || m_program->getSamplers().empty())
+        return;
+    // Units the last bound set used and this one does not are emptied, as if each set were
+    // unbound before the next: a sampler no set feeds never reads a stale texture.
+    if (m_boundSamplerSet && m_boundSamplerSet != m_samplerSet) {
+        for (const SamplerSet::Entry& old : *m_boundSamplerSet) {
+            const bool covered = std::any_of(m_samplerSet->begin(), m_samplerSet->end(),
+                                             [&](const SamplerSet::Entry& entry) { return entry.unit == old.unit; });
+            if (!covered)
+                GLBindings::bindTextureToUnit(old.unit, old.texture->getTarget(), 0);
+        }
     }
-}
-
-void Device::unbindSamplers()
-{
-    for (const SamplerSet::Entry& entry : *m_samplerSet) {
-        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(entry.unit));
-        CHECK_GL_ERROR();
-        entry.texture->unbind();
-        issued(CALL_TEXTURE, 2);
-    }
+    for (const SamplerSet::Entry& entry : *m_samplerSet)
+        entry.texture->bindToUnit(entry.unit);
+    m_boundSamplerSet = m_samplerSet;
+    m_samplersPending = false;
 }
 
 void Device::setSamplerSet(const RefPtr<SamplerSet>& samplerSet)
 {
     ASSERT(samplerSet != 0);
-    if (m_samplerSet)
-        unbindSamplers();
+    // Bound at the next draw, when the program that samples them is known.
     m_samplerSet = samplerSet;
-    bindSamplers();
+    m_samplersPending = true;
 }
 
 void Device::setSampler(std::string_view name, const RefPtr<Texture>& texture)
@@ -311,19 +341,20 @@ void Device::setSampler(std::string_view name, const RefPtr<Texture>& texture)
     ASSERT(m_program != 0);
     ASSERT(true == m_program->haveSampler(name));
     ASSERT(texture != 0);
-    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(m_program->getSampler(name).unit));
-    CHECK_GL_ERROR();
-    texture->bind();
-    issued(CALL_TEXTURE, 2);
+    // The set goes first, so this texture wins its unit.
+    if (m_samplersPending)
+        bindSamplers();
+    texture->bindToUnit(m_program->getSampler(name).unit);
 }
 
 void Device::uploadMatrix(int id)
 {
-    if (id < SM_FIRST_MAT3)
-        m_program->setUniformMatrix4fv(getStandardMatrixName(id), m_matrices4[id].m);
+    // The program remembers what it holds: an unchanged matrix costs no call.
+    const float* values = id < SM_FIRST_MAT3 ? m_matrices4[id].m : m_matrices3[id - SM_FIRST_MAT3].m;
+    if (m_program->setStandardMatrix(id, values))
+        issued(CALL_UNIFORM);
     else
-        m_program->setUniformMatrix3fv(getStandardMatrixName(id), m_matrices3[id - SM_FIRST_MAT3].m);
-    issued(CALL_UNIFORM);
+        ++m_frame.filtered[CALL_UNIFORM];
 }
 
 void Device::setMatrix(int id, const Mat4& matrix)
@@ -362,6 +393,7 @@ const Mat3& Device::getMatrix3(int id) const
 
 void Device::drawArrays(int32_t primitiveType, int32_t firstVertex, int32_t vertexCount)
 {
+    beforeDraw();
     glDrawArrays(getNativePrimitiveType(primitiveType), firstVertex, vertexCount);
     CHECK_GL_ERROR();
     issued(CALL_DRAW);
@@ -369,6 +401,7 @@ void Device::drawArrays(int32_t primitiveType, int32_t firstVertex, int32_t vert
 
 void Device::drawElements(int32_t primitiveType, int32_t indexCount)
 {
+    beforeDraw();
     glDrawElements(getNativePrimitiveType(primitiveType), indexCount, m_indexType, nullptr);
     CHECK_GL_ERROR();
     issued(CALL_DRAW);
@@ -378,6 +411,7 @@ void Device::drawRangeElements(int32_t primitiveType, uint32_t startIndex, uint3
                                int32_t firstIndex)
 {
     ASSERT(startIndex <= endIndex);
+    beforeDraw();
     glDrawRangeElements(getNativePrimitiveType(primitiveType), startIndex, endIndex, indexCount, m_indexType,
                         byteOffset(static_cast<int64_t>(firstIndex) * m_indexSize));
     CHECK_GL_ERROR();
@@ -387,6 +421,7 @@ void Device::drawRangeElements(int32_t primitiveType, uint32_t startIndex, uint3
 void Device::drawElementsInstanced(int32_t primitiveType, int32_t indexCount, int32_t firstIndex, int32_t numInstances)
 {
     ASSERT(numInstances > 0);
+    beforeDraw();
     glDrawElementsInstanced(getNativePrimitiveType(primitiveType), indexCount, m_indexType,
                             byteOffset(static_cast<int64_t>(firstIndex) * m_indexSize), numInstances);
     CHECK_GL_ERROR();

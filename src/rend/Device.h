@@ -15,7 +15,9 @@
 #include "rend/VertexBuffer.h"
 
 #include <GL/glew.h>
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 enum ClearFlags : uint32_t {
@@ -26,9 +28,10 @@ enum ClearFlags : uint32_t {
 };
 
 // The one object everything draws through. It owns the bindings (target, program,
-// buffers, sampler set), caches the fixed-function state so only changed values reach
-// GL, keeps the fourteen standard matrices for the programs that declare them, and
-// counts per frame the GL calls it issued and the ones its caches saved.
+// buffers, sampler set), caches the fixed-function state and (through GLBindings) every
+// bind so only changed values reach GL, keeps the fourteen standard matrices for the
+// programs that declare them, and counts per frame the GL calls it issued and the ones its
+// caches saved.
 class Device : public Object
 {
 public:
@@ -38,7 +41,11 @@ public:
 
     // Start of every frame: default states (through the cache), identity matrices, no
     // program, buffers or sampler set; the framebuffer stays. Starts a new counter frame.
+    // GL keeps what it has bound, so binding the same objects next frame costs no call.
     void resetDevice();
+    // While on, every state and bind call is checked against GL first and the redundant
+    // ones are counted (DeviceCounters::redundant). Slow: for benchmarks.
+    void setAudit(bool on);
 
     // Null leaves the window's framebuffer bound and the viewport as it was.
     void setFramebuffer(const RefPtr<Framebuffer>& framebuffer);
@@ -64,6 +71,8 @@ public:
     // Needs a current program: its inputs are fed from the buffer by semantic name.
     void setVertexBuffer(const RefPtr<VertexBuffer>& buffer);
     void setIndexBuffer(const RefPtr<IndexBuffer>& buffer);
+    // Bound at the next draw whose program samples anything; a program without samplers
+    // (a depth-only pass) binds none of it.
     void setSamplerSet(const RefPtr<SamplerSet>& samplerSet);
     // One texture to the unit of the current program's sampler `name`.
     void setSampler(std::string_view name, const RefPtr<Texture>& texture);
@@ -71,11 +80,10 @@ public:
     void setBlendState(const BlendState& state);
     void setDepthStencilState(const DepthStencilState& state);
     void setRasterizerState(const RasterizerState& state);
-    // Point sprites: the program writes gl_PointSize while this is on. Not cached; sent every call.
+    // Point sprites: the program writes gl_PointSize while this is on.
     void setProgramPointSize(bool enabled);
     // Depth of filled polygons pushed back by factor x slope + units x the smallest depth step,
     // for shadow maps that must not shadow their own surfaces. Off: the offset is not applied.
-    // Not cached; sent every call.
     void setPolygonOffset(bool enabled, float factor, float units);
 
     // Stores the matrix; the current program (if any) receives it at once when it
@@ -136,13 +144,20 @@ private:
     }
     void enable(GLenum capability, bool on);
     void issued(DeviceCall kind, uint32_t calls = 1) { m_frame.issued[kind] += calls; }
+    // While auditing: a state call about to be sent whose value GL already has is redundant.
+    template <class GLHasIt>
+    void auditState(GLHasIt&& glHasIt)
+    {
+        if (m_audit && glHasIt())
+            ++m_frame.redundant[CALL_STATE];
+    }
 
-    void disableVertexAttribArrays();
+    // Disables the enabled attribute arrays outside `wanted` (bit i: location i).
+    void setAttributeArrays(uint32_t wanted);
+    // What a draw needs first: the sampler set bound, stale attribute arrays off.
+    void beforeDraw();
     void bindSamplers();
-    void unbindSamplers();
     void uploadMatrix(int id);
-    void unbindFramebuffer();
-    void bindFramebuffer();
 
     RefPtr<Framebuffer> m_framebuffer;
     RefPtr<Program> m_program;
@@ -150,6 +165,22 @@ private:
     RefPtr<IndexBuffer> m_indexBuffer;
     RefPtr<VertexArrayObject> m_vertexArray;
     RefPtr<SamplerSet> m_samplerSet;
+    // The set whose textures GL holds, kept across frames to know which units to empty.
+    RefPtr<SamplerSet> m_boundSamplerSet;
+    // Blending per draw buffer as GL has it (bit i: buffer i); a new context blends nowhere.
+    uint32_t m_blendBits = 0;
+    bool m_samplersPending = false;
+    bool m_attributesPending = true;
+    bool m_audit = false;
+    // Unknown (empty) until first set: the context's start values are not assumed.
+    std::optional<std::array<GLint, 4>> m_viewport;
+    std::optional<std::array<GLint, 4>> m_scissor;
+    std::optional<std::array<GLfloat, 4>> m_clearColor;
+    std::optional<double> m_clearDepth;
+    std::optional<int32_t> m_clearStencil;
+    std::optional<bool> m_programPointSize;
+    std::optional<std::array<float, 2>> m_polygonOffset;
+    std::optional<bool> m_polygonOffsetFill;
     GLenum m_indexType = GL_UNSIGNED_SHORT;
     int32_t m_indexSize = 2;
     BlendState m_blendState;

@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "core/Log.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@ bool sizeChanged(float cached, float wanted)
 
 void Device::enable(GLenum capability, bool on)
 {
+    auditState([&] { return GLBindings::glHasEnabled(capability, on); });
     if (on)
         glEnable(capability);
     else
@@ -31,27 +33,57 @@ void Device::enable(GLenum capability, bool on)
     issued(CALL_STATE);
 }
 
-void Device::setProgramPointSize(bool enabled) { enable(GL_PROGRAM_POINT_SIZE, enabled); }
+void Device::setProgramPointSize(bool enabled)
+{
+    update(m_programPointSize, std::optional(enabled), [&](const auto&) { enable(GL_PROGRAM_POINT_SIZE, enabled); });
+}
 
 void Device::setPolygonOffset(bool enabled, float factor, float units)
 {
     if (enabled) {
-        glPolygonOffset(factor, units);
-        CHECK_GL_ERROR();
-        issued(CALL_STATE);
+        const std::array<float, 2> offset = {factor, units};
+        update(m_polygonOffset, std::optional(offset), [&](const auto&) {
+            auditState([&] {
+                return GLBindings::glHasFloats(GL_POLYGON_OFFSET_FACTOR, &factor, 1) &&
+                       GLBindings::glHasFloats(GL_POLYGON_OFFSET_UNITS, &units, 1);
+            });
+            glPolygonOffset(factor, units);
+            CHECK_GL_ERROR();
+            issued(CALL_STATE);
+        });
     }
-    enable(GL_POLYGON_OFFSET_FILL, enabled);
+    update(m_polygonOffsetFill, std::optional(enabled), [&](const auto&) { enable(GL_POLYGON_OFFSET_FILL, enabled); });
 }
 
 void Device::setBlendState(const BlendState& state)
 {
     BlendState& cache = m_blendState;
-    update(cache.targetMask, state.targetMask, [&](uint32_t mask) {
+    // The per-buffer switches GL ends up with: a changed buffer bit sets that buffer, and the
+    // whole switch turning on or off sets every buffer. Only the buffers that end up
+    // different from what GL has are sent, as one call when all of them agree.
+    constexpr uint32_t all = (1u << BLEND_TARGET_COUNT) - 1;
+    const uint32_t changedBits = (state.targetMask ^ cache.targetMask) & all;
+    uint32_t bits = (m_blendBits & ~changedBits) | (state.targetMask & changedBits);
+    if (state.enabled != cache.enabled) {
+        bits = state.enabled ? all : 0;
+        if (state.enabled && state.targetMask == 0) {
+            Log::instance().writeLine("DETTE SKAL ALDRI SKJE MED BlendState!!!");
+            ASSERT(0);
+        }
+    }
+    cache.targetMask = state.targetMask;
+    cache.enabled = state.enabled;
+    updateIf(bits != m_blendBits, m_blendBits, bits, [&](uint32_t wanted) {
+        if (wanted == all || wanted == 0) {
+            enable(GL_BLEND, wanted == all);
+            return;
+        }
         for (GLuint i = 0; i < BLEND_TARGET_COUNT; ++i) {
             const uint32_t bit = 1u << i;
-            if (((mask ^ cache.targetMask) & bit) == 0)
+            if (((wanted ^ m_blendBits) & bit) == 0)
                 continue;
-            if (mask & bit)
+            auditState([&] { return (glIsEnabledi(GL_BLEND, i) == GL_TRUE) == ((wanted & bit) != 0); });
+            if (wanted & bit)
                 glEnablei(GL_BLEND, i);
             else
                 glDisablei(GL_BLEND, i);
@@ -61,16 +93,20 @@ void Device::setBlendState(const BlendState& state)
     });
 
     if (state.enabled) {
-        update(cache.enabled, true, [&](bool) {
-            enable(GL_BLEND, true);
-            if (state.targetMask == 0) {
-                Log::instance().writeLine("DETTE SKAL ALDRI SKJE MED BlendState!!!");
-                ASSERT(0);
-            }
-        });
         // Zero alpha factors mean "alpha blends like colour": the single-function form.
         update(std::tie(cache.srcColor, cache.dstColor, cache.srcAlpha, cache.dstAlpha),
                std::tie(state.srcColor, state.dstColor, state.srcAlpha, state.dstAlpha), [&](const auto&) {
+                   auditState([&] {
+                       const bool single = state.srcAlpha == 0 && state.dstAlpha == 0;
+                       const GLint factors[4] = {
+                           GLint(getNativeBlendFactor(state.srcColor)), GLint(getNativeBlendFactor(state.dstColor)),
+                           GLint(getNativeBlendFactor(single ? state.srcColor : state.srcAlpha)),
+                           GLint(getNativeBlendFactor(single ? state.dstColor : state.dstAlpha))};
+                       return GLBindings::glHasInts(GL_BLEND_SRC_RGB, &factors[0], 1) &&
+                              GLBindings::glHasInts(GL_BLEND_DST_RGB, &factors[1], 1) &&
+                              GLBindings::glHasInts(GL_BLEND_SRC_ALPHA, &factors[2], 1) &&
+                              GLBindings::glHasInts(GL_BLEND_DST_ALPHA, &factors[3], 1);
+                   });
                    if (state.srcAlpha == 0 && state.dstAlpha == 0)
                        glBlendFunc(getNativeBlendFactor(state.srcColor), getNativeBlendFactor(state.dstColor));
                    else
@@ -79,11 +115,11 @@ void Device::setBlendState(const BlendState& state)
                    CHECK_GL_ERROR();
                    issued(CALL_STATE);
                });
-    } else {
-        update(cache.enabled, false, [&](bool) { enable(GL_BLEND, false); });
     }
 
     update(cache.op, state.op, [&](int32_t op) {
+        const GLint equation = GLint(getNativeBlendOperation(op));
+        auditState([&] { return GLBindings::glHasInts(GL_BLEND_EQUATION_RGB, &equation, 1); });
         glBlendEquation(getNativeBlendOperation(op));
         CHECK_GL_ERROR();
         issued(CALL_STATE);
@@ -91,6 +127,10 @@ void Device::setBlendState(const BlendState& state)
 
     update(std::tie(cache.writeRed, cache.writeGreen, cache.writeBlue, cache.writeAlpha),
            std::tie(state.writeRed, state.writeGreen, state.writeBlue, state.writeAlpha), [&](const auto&) {
+               auditState([&] {
+                   const GLint mask[4] = {state.writeRed, state.writeGreen, state.writeBlue, state.writeAlpha};
+                   return GLBindings::glHasInts(GL_COLOR_WRITEMASK, mask, 4);
+               });
                glColorMask(state.writeRed, state.writeGreen, state.writeBlue, state.writeAlpha);
                CHECK_GL_ERROR();
                issued(CALL_STATE);
@@ -103,6 +143,8 @@ void Device::setDepthStencilState(const DepthStencilState& state)
     if (state.depthEnable) {
         update(cache.depthEnable, true, [&](bool) { enable(GL_DEPTH_TEST, true); });
         update(cache.depthFunc, state.depthFunc, [&](int32_t func) {
+            const GLint native = GLint(getNativeComparison(func));
+            auditState([&] { return GLBindings::glHasInts(GL_DEPTH_FUNC, &native, 1); });
             glDepthFunc(getNativeComparison(func));
             CHECK_GL_ERROR();
             issued(CALL_STATE);
@@ -112,6 +154,8 @@ void Device::setDepthStencilState(const DepthStencilState& state)
     }
 
     update(cache.depthWrite, state.depthWrite, [&](bool write) {
+        const GLint native = write ? GL_TRUE : GL_FALSE;
+        auditState([&] { return GLBindings::glHasInts(GL_DEPTH_WRITEMASK, &native, 1); });
         glDepthMask(write ? GL_TRUE : GL_FALSE);
         CHECK_GL_ERROR();
         issued(CALL_STATE);
@@ -152,11 +196,15 @@ void Device::setRasterizerState(const RasterizerState& state)
     RasterizerState& cache = m_rasterizerState;
     update(cache.cullEnable, state.cullEnable, [&](bool on) { enable(GL_CULL_FACE, on); });
     update(cache.frontFace, state.frontFace, [&](int32_t face) {
+        const GLint native = GLint(getNativeFrontFace(face));
+        auditState([&] { return GLBindings::glHasInts(GL_FRONT_FACE, &native, 1); });
         glFrontFace(getNativeFrontFace(face));
         CHECK_GL_ERROR();
         issued(CALL_STATE);
     });
     update(cache.cullFace, state.cullFace, [&](int32_t face) {
+        const GLint native = GLint(getNativeCullFace(face));
+        auditState([&] { return GLBindings::glHasInts(GL_CULL_FACE_MODE, &native, 1); });
         glCullFace(getNativeCullFace(face));
         CHECK_GL_ERROR();
         issued(CALL_STATE);

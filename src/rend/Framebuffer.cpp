@@ -1,6 +1,7 @@
 #include "rend/Framebuffer.h"
 
 #include "core/Assert.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 #include "rend/GLTable.h"
 #include "rend/TextureCube.h"
@@ -80,7 +81,11 @@ bool Framebuffer::create()
     glGenFramebuffers(1, &m_ID);
     CHECK_GL_ERROR();
     ASSERT(0 != m_ID);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_ID);
+    // Made on both bindings (its read buffer is set here too); the draw binding goes back to
+    // what it was, the read binding to the window, where reads come from.
+    const GLuint previousDraw = GLBindings::boundDrawFramebuffer();
+    GLBindings::bindDrawFramebuffer(m_ID);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_ID);
     CHECK_GL_ERROR();
 
     m_numDrawBuffers = 0;
@@ -110,13 +115,13 @@ bool Framebuffer::create()
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); const int statusLine = __LINE__;
     CHECK_GL_ERROR();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     CHECK_GL_ERROR();
+    GLBindings::bindDrawFramebuffer(previousDraw == GLBindings::kUnknown ? 0 : previousDraw);
     if (status == GL_FRAMEBUFFER_COMPLETE)
         return true;
 
-    glDeleteFramebuffers(1, &m_ID);
-    CHECK_GL_ERROR();
+    GLBindings::deleteFramebuffer(m_ID);
     m_ID = 0;
     m_numDrawBuffers = 0;
     CheckFramebufferStatus(status, statusLine);
@@ -127,8 +132,7 @@ void Framebuffer::destroy()
 {
     if (0 == m_ID)
         return;
-    glDeleteFramebuffers(1, &m_ID);
-    CHECK_GL_ERROR();
+    GLBindings::deleteFramebuffer(m_ID);
     m_ID = 0;
     m_numDrawBuffers = 0;
     for (Attachment& a : m_attachments)
@@ -138,26 +142,13 @@ void Framebuffer::destroy()
 void Framebuffer::bind()
 {
     ASSERT(0 != m_ID);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ID);
-    CHECK_GL_ERROR();
-    if (m_numDrawBuffers > 0) {
-        glDrawBuffers(m_numDrawBuffers, m_drawBuffers.data());
-        CHECK_GL_ERROR();
-    } else {
-        glDrawBuffer(GL_NONE);
-        CHECK_GL_ERROR();
-        glReadBuffer(GL_BACK);
-        CHECK_GL_ERROR();
-    }
+    // Its draw buffers are its own state, set when it was made.
+    GLBindings::bindDrawFramebuffer(m_ID);
 }
 
 void Framebuffer::unbind()
 {
     ASSERT(0 != m_ID);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    CHECK_GL_ERROR();
-    glDrawBuffer(GL_BACK);
-    CHECK_GL_ERROR();
-    glReadBuffer(GL_BACK);
-    CHECK_GL_ERROR();
+    // The window's draw and read buffers stay GL_BACK: nothing else selects them.
+    GLBindings::bindDrawFramebuffer(0);
 }

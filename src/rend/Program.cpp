@@ -6,6 +6,7 @@
 #include "rend/StandardMatrix.h"
 #include "formats/VertexSemantic.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -161,6 +162,9 @@ void Program::swapWith(Program& other)
     std::swap(m_uniformBlocks, other.m_uniformBlocks);
     std::swap(m_ID, other.m_ID);
     std::swap(m_matrixMask, other.m_matrixMask);
+    std::swap(m_matrixLocations, other.m_matrixLocations);
+    m_matrixSent = 0;
+    other.m_matrixSent = 0;
 }
 
 bool Program::build(const Program* previous, std::string& message)
@@ -383,11 +387,15 @@ void Program::copyUniformValues(const Program& from)
 void Program::buildMatrixMask()
 {
     m_matrixMask = 0;
+    m_matrixSent = 0;
     for (int id = 0; id < SM_MAX_MATRICES; ++id) {
         const char* name = getStandardMatrixName(id);
         GLint location = glGetUniformLocation(m_ID, name);
         CHECK_GL_ERROR();
-        if (m_uniforms.contains(std::string_view(name)))
+        auto found = m_uniforms.find(std::string_view(name));
+        m_matrixLocations[static_cast<size_t>(id)] =
+            found != m_uniforms.end() && found->second.blockIndex == -1 ? found->second.location : -1;
+        if (found != m_uniforms.end())
             m_matrixMask |= 1u << id;
         else if (location >= 0)
             Log::instance().writeFormatted("found missing uniform %s at location %d", name, location);
@@ -534,6 +542,29 @@ void Program::setUniformMatrix3fv(std::string_view name, const float* values) co
         return;
     glUniformMatrix3fv(location, 1, GL_TRUE, values);
     CHECK_GL_ERROR();
+    m_matrixSent = 0;
+}
+
+bool Program::setStandardMatrix(int id, const float* values)
+{
+    ASSERT(id >= 0 && id < SM_MAX_MATRICES);
+    ASSERT(isBound());
+    const GLint location = m_matrixLocations[static_cast<size_t>(id)];
+    if (location < 0)
+        return false;
+    const size_t count = id < SM_FIRST_MAT3 ? 16 : 9;
+    std::array<float, 16>& held = m_matrixValues[static_cast<size_t>(id)];
+    const uint32_t bit = 1u << id;
+    if ((m_matrixSent & bit) && std::equal(values, values + count, held.begin()))
+        return false;
+    if (id < SM_FIRST_MAT3)
+        glUniformMatrix4fv(location, 1, GL_TRUE, values);
+    else
+        glUniformMatrix3fv(location, 1, GL_TRUE, values);
+    CHECK_GL_ERROR();
+    std::copy(values, values + count, held.begin());
+    m_matrixSent |= bit;
+    return true;
 }
 
 void Program::setUniformMatrix4fv(std::string_view name, const float* values) const
@@ -543,4 +574,5 @@ void Program::setUniformMatrix4fv(std::string_view name, const float* values) co
         return;
     glUniformMatrix4fv(location, 1, GL_TRUE, values);
     CHECK_GL_ERROR();
+    m_matrixSent = 0;
 }

@@ -4,8 +4,10 @@
 #include "rend/ProgramRecords.h"
 #include "core/RefPtr.h"
 #include "rend/Shader.h"
+#include "rend/StandardMatrix.h"
 
 #include <GL/glew.h>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -90,6 +92,9 @@ public:
     // Row-major input: uploaded with the transpose flag set.
     void setUniformMatrix3fv(std::string_view name, const float* values) const;
     void setUniformMatrix4fv(std::string_view name, const float* values) const;
+    // Standard matrix `id` (row-major; 16 floats, 9 from SM_FIRST_MAT3 on) by its reflected
+    // location, sent only when the program does not hold that value yet. True when it was sent.
+    bool setStandardMatrix(int id, const float* values);
 
 private:
     // Binding belongs to the device, which keeps its record of the current program true.
@@ -125,4 +130,9 @@ private:
     int m_feedbackMode = FEEDBACK_INTERLEAVED;
     GLuint m_ID = 0;
     uint32_t m_matrixMask = 0;
+    // Locations of the standard matrices and the values last sent to them (bit i of
+    // m_matrixSent: m_matrixValues[i] is what GL holds). Setting any matrix by name forgets them.
+    std::array<GLint, SM_MAX_MATRICES> m_matrixLocations{};
+    std::array<std::array<float, 16>, SM_MAX_MATRICES> m_matrixValues{};
+    mutable uint32_t m_matrixSent = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "core/Assert.h"
 #include "core/Log.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 #include "rend/GLTable.h"
 
@@ -29,16 +30,21 @@ void Texture::bind()
 {
     ASSERT(m_type != TEXTURE_RENDER_BUFFER);
     ASSERT(0 != m_ID);
-    glBindTexture(getTarget(), m_ID);
-    CHECK_GL_ERROR();
+    GLBindings::bindTexture(getTarget(), m_ID);
+}
+
+void Texture::bindToUnit(int32_t unit)
+{
+    ASSERT(m_type != TEXTURE_RENDER_BUFFER);
+    ASSERT(0 != m_ID);
+    GLBindings::bindTextureToUnit(unit, getTarget(), m_ID);
 }
 
 void Texture::unbind()
 {
     ASSERT(m_type != TEXTURE_RENDER_BUFFER);
     ASSERT(0 != m_ID);
-    glBindTexture(getTarget(), 0);
-    CHECK_GL_ERROR();
+    GLBindings::bindTexture(getTarget(), 0);
 }
 
 void Texture::setTextureState(const TextureState& state)
@@ -88,11 +94,12 @@ void Texture::destroy()
 {
     if (0 == m_ID)
         return;
-    if (m_type == TEXTURE_RENDER_BUFFER)
+    if (m_type == TEXTURE_RENDER_BUFFER) {
         glDeleteRenderbuffers(1, &m_ID);
-    else
-        glDeleteTextures(1, &m_ID);
-    CHECK_GL_ERROR();
+        CHECK_GL_ERROR();
+    } else {
+        GLBindings::deleteTexture(m_ID);
+    }
     m_ID = 0;
 }
 

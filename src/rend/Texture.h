@@ -26,9 +26,11 @@ class Texture : public Object
 public:
     ~Texture() override;
 
-    // Binds to the active texture unit.
+    // Binds to the active texture unit (nothing reaches GL when it is already bound there).
     void bind();
     void unbind();
+    // Binds to texture unit `unit`, selecting the unit only when it does not hold it yet.
+    void bindToUnit(int32_t unit);
 
     // On the bound texture: filters and wraps only when changed; swizzle and compare
     // mode every time.

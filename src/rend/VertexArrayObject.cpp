@@ -1,6 +1,7 @@
 #include "rend/VertexArrayObject.h"
 
 #include "core/Assert.h"
+#include "rend/GLBindings.h"
 #include "rend/GLCheck.h"
 
 VertexArrayObject::~VertexArrayObject()
@@ -20,22 +21,19 @@ bool VertexArrayObject::create()
 void VertexArrayObject::bind() const
 {
     ASSERT(0 != m_ID);
-    glBindVertexArray(m_ID);
-    CHECK_GL_ERROR();
+    GLBindings::bindVertexArray(m_ID);
 }
 
 void VertexArrayObject::unbind() const
 {
     ASSERT(0 != m_ID);
-    glBindVertexArray(0);
-    CHECK_GL_ERROR();
+    GLBindings::bindVertexArray(0);
 }
 
 void VertexArrayObject::destroy()
 {
     if (m_ID == 0)
         return;
-    glDeleteVertexArrays(1, &m_ID);
-    CHECK_GL_ERROR();
+    GLBindings::deleteVertexArray(m_ID);
     m_ID = 0;
 }

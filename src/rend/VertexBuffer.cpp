@@ -1,7 +1,7 @@
 #include "rend/VertexBuffer.h"
 
 #include "core/Assert.h"
-#include "rend/GLCheck.h"
+#include "rend/GLBindings.h"
 #include "rend/Program.h"
 #include "formats/VertexSemantic.h"
 
@@ -28,21 +28,24 @@ const VertexBuffer::Attribute& VertexBuffer::getAttribute(int i) const
     return m_attributes[i];
 }
 
-int VertexBuffer::enableAttributes(const Program& program) const
+int VertexBuffer::enableAttributes(const Program& program, uint32_t* locations) const
 {
     ASSERT(m_stride > 0);
     int enabled = 0;
+    uint32_t mask = 0;
     for (int i = 0; i < m_attributeCount; ++i) {
         const Attribute& attribute = m_attributes[i];
         if (!program.haveAttribute(attribute.semantic))
             continue;
         const AttributeRecord& input = program.getAttribute(attribute.semantic);
-        glVertexAttribPointer(input.location, input.components, input.baseType, GL_FALSE, m_stride,
-                              reinterpret_cast<const void*>(static_cast<std::uintptr_t>(attribute.offset)));
-        CHECK_GL_ERROR();
-        glEnableVertexAttribArray(input.location);
-        CHECK_GL_ERROR();
+        const GLuint location = static_cast<GLuint>(input.location);
+        GLBindings::vertexAttribPointer(location, input.components, input.baseType, m_stride,
+                                        static_cast<std::uintptr_t>(attribute.offset));
+        GLBindings::enableVertexAttribArray(location, true);
+        mask |= 1u << location;
         ++enabled;
     }
+    if (locations)
+        *locations = mask;
     return enabled;
 }

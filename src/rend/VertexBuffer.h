@@ -31,8 +31,9 @@ public:
 
     // Points the program's inputs at this buffer (bound to GL_ARRAY_BUFFER) and enables
     // them, using the count and type the program declares. Attributes the program lacks
-    // are skipped. Returns how many were enabled.
-    int enableAttributes(const Program& program) const;
+    // are skipped. Returns how many were enabled; `locations` (when given) receives their
+    // locations as a bit mask. Pointers and enables already in place cost no GL call.
+    int enableAttributes(const Program& program, uint32_t* locations = nullptr) const;
 
 private:
     Attribute m_attributes[MAX_VERTEX_ATTRIBUTES];

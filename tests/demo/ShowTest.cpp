@@ -255,3 +255,29 @@ TEST(Show, FramesRendersEveryBeatAsASingleFrameRunWould)
     EXPECT_EQ(pixels(dir.file("shots/0.png")).size(), 64u * 36u * 3u);
     EXPECT_EQ(readTextFile(dir.file("shots/720.png")), "") << "the range's end is not rendered";
 }
+
+TEST(Show, AuditedFramesOfEveryPartSendGLNothingItHasAndKeepTheBindingRecordTrue)
+{
+    // A few consecutive frames in each part and across every part change: a call GL already
+    // had the value of counts as redundant, a filtered bind GL disagreed with as stale.
+    TempDir dir;
+    linkDataTree(dir.path());
+    ProgramRunner program;
+    ASSERT_TRUE(program.start({"--headless", "--size", "64x36", "--measure", "--audit-gl", "--frames",
+                               "20:20.3:0.1,191.8:192.2:0.1,399.8:400.2:0.1,527.8:528.2:0.1,655.8:656.2:0.1,"
+                               "719.8:720:0.1",
+                               "--output", "shots"},
+                              dir.path()));
+    ASSERT_EQ(program.wait(180), 0) << program.standardError();
+    const std::string log = readTextFile(dir.file("log.txt"));
+    const size_t at = log.find("Frame statistics: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    const std::string line = log.substr(at, log.find('\n', at) - at);
+    const size_t redundant = line.find("; redundant in all frames: ");
+    ASSERT_NE(redundant, std::string::npos) << line;
+    const std::string counts = line.substr(redundant, line.find(';', redundant + 1) - redundant);
+    EXPECT_EQ(counts, "; redundant in all frames: state 0 program 0 texture 0 buffer 0 framebuffer 0 uniform 0 "
+                      "clear 0 draw 0");
+    EXPECT_TRUE(line.ends_with("; stale 0")) << line;
+    EXPECT_EQ(log.find("GL binding record out of step"), std::string::npos) << log;
+}

@@ -61,8 +61,10 @@ TEST_F(StartupTest, RenderTargetsFollowTheSettingsWidth)
             EXPECT_EQ(widthOf(half), c.half) << half;
             EXPECT_EQ(FramebufferLibrary::instance().find(half)->getHeight(), 4) << half;
         }
+        // Occlusion at half width, every row kept.
+        EXPECT_EQ(widthOf("ssao_buffer"), c.half);
+        EXPECT_EQ(FramebufferLibrary::instance().find("ssao_buffer")->getHeight(), 9);
         EXPECT_EQ(widthOf("backbuffer"), c.width);
-        EXPECT_EQ(widthOf("ssao_buffer"), c.width);
         EXPECT_EQ(widthOf("freeze_frames"), 1024);
         EXPECT_EQ(FramebufferLibrary::instance().size(), 7u);
         EXPECT_EQ(TextureLibrary::instance().size(), 9u);

@@ -11,6 +11,7 @@
 #include "math/Perlin.h"
 #include "support/LogCapture.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <sstream>
@@ -378,4 +379,63 @@ TEST_F(BlitTest, CompositeUniformsCarryTheFrameSettings)
     EXPECT_EQ(uniformValues(program, "distortParams", 3), (Values{4.0f, 0.5f, 0.01f}));
     EXPECT_EQ(uniformValues(program, "CameraRange", 4), (Values{2.0f, 500.0f, 498.0f, -1000.0f}));
     EXPECT_EQ(uniformValues(program, "DOFParams", 4), (Values{12.0f, 3.0f, 9.0f, 6.0f}));
+}
+
+// The occlusion arrives at half width with the depth it was found at; scaling it up must keep
+// each surface's own occlusion at an edge and blend smoothly along a slanted one.
+TEST_F(BlitTest, OcclusionIsScaledUpByDepth)
+{
+    constexpr int SW = W / 2;
+    fillScene(Image(W, H, {0.5f, 0.5f, 0.5f, 1}));
+    RefPtr<BlitEngine> blit = initiatedEngine();
+    blit->setEffect(CompositeRecord::EFFECT_SSAO, true);
+    ASSERT_EQ(FramebufferLibrary::instance().find("ssao_buffer")->getWidth(), SW);
+
+    struct Case
+    {
+        const char* name;
+        float (*distance)(float u); // view distance across the screen, u in 0..1
+        float (*occlusion)(int texel);
+        int x;
+        float visibility; // what the composite must apply at pixel x
+    };
+    const Case cases[] = {
+        // Near wall left, far sea right; the left is fully occluded. Plain bilinear weights
+        // would give 0.25 and 0.75 at the two pixels beside the edge.
+        {"edge, near side", [](float u) { return u < 0.5f ? 5.0f : 50.0f; }, [](int t) { return t < SW / 2 ? 0.0f : 1.0f; },
+         W / 2 - 1, 0.0f},
+        {"edge, far side", [](float u) { return u < 0.5f ? 5.0f : 50.0f; }, [](int t) { return t < SW / 2 ? 0.0f : 1.0f; },
+         W / 2, 1.0f},
+        // A slanted plane (reciprocal depth affine on the screen) with a steep occlusion
+        // ramp: both texels count, a quarter and three quarters.
+        {"slanted plane", [](float u) { return 1.0f / (0.125f - 0.1f * u); },
+         [](int t) { return std::clamp((t - 8) / 4.0f, 0.0f, 1.0f); }, 20, 0.25f * 0.25f + 0.75f * 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> depth(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                depth[size_t(y) * W + x] = depthValue(c.distance((x + 0.5f) / W));
+        fillDepth(depth);
+        // Visibility in red, the distance over the far plane in green and blue (16 bits).
+        std::vector<uint8_t> texels(size_t(SW) * H * 4);
+        for (int y = 0; y < H; ++y)
+            for (int t = 0; t < SW; ++t) {
+                const double scaled = c.distance((t + 0.5f) / SW) / 1024.0 * 255.0;
+                uint8_t* p = &texels[(size_t(y) * SW + t) * 4];
+                p[0] = uint8_t(std::lround(c.occlusion(t) * 255.0f));
+                p[1] = uint8_t(std::floor(scaled));
+                p[2] = uint8_t(std::lround((scaled - std::floor(scaled)) * 255.0));
+                p[3] = 255;
+            }
+        Texture2D& ssao = static_cast<Texture2D&>(*TextureLibrary::instance().find("ssao_buffer"));
+        ssao.bind();
+        ssao.uploadData(texels.data());
+        ssao.unbind();
+        blit->composite(m_device, W, H);
+        const Image out = readWindow(W, H);
+        for (int y : {4, H / 2, H - 5})
+            EXPECT_NEAR(out.at(c.x, y)[0], 0.5f * c.visibility, 3.0f / 255.0f) << "row " << y;
+    }
 }

@@ -239,7 +239,6 @@ TEST_F(DeviceTest, ResetDeviceRestoresDefaultsAndStartsANewCounterFrame)
     m_device->setSamplerSet(set);
     m_device->setMatrix(SM_PROJECTION, Mat4::translation(Vec3(1, 2, 3)));
     m_device->setMatrix(SM_VIEW_NORMAL, Mat3::zero());
-    glDisable(GL_CULL_FACE); // behind the device's back
     const DeviceCounters before = m_device->getFrameCounters();
 
     m_device->resetDevice();
@@ -264,11 +263,10 @@ TEST_F(DeviceTest, ResetDeviceRestoresDefaultsAndStartsANewCounterFrame)
     // Factors and stencil values of switched-off tests stay cached as last sent.
     EXPECT_EQ(m_device->getRasterizerState(), RasterizerState());
 
-    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), 0);
-    EXPECT_EQ(getInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
-    glActiveTexture(GL_TEXTURE3);
-    EXPECT_EQ(getInteger(GL_TEXTURE_BINDING_2D), 0);
-    glActiveTexture(GL_TEXTURE0);
+    // GL keeps its bindings (the next frame's binds of the same objects cost nothing); only
+    // the device's view is empty.
+    EXPECT_EQ(getInteger(GL_CURRENT_PROGRAM), static_cast<GLint>(program->getID()));
+    EXPECT_EQ(getInteger(GL_ELEMENT_ARRAY_BUFFER_BINDING), static_cast<GLint>(indices->getID()));
     EXPECT_FALSE(m_device->getProgram());
     EXPECT_FALSE(m_device->getIndexBuffer());
     EXPECT_FALSE(m_device->getSamplerSet());

@@ -252,8 +252,9 @@ TEST_F(DeviceTest, VertexInputsFollowTheProgramsDeclarations)
 {
     RefPtr<Program> program = compiledProgram("test/coloured", kColouredVertex, kColouredFragment);
     m_device->setProgram(program);
+    RefPtr<VertexBuffer> quad = leftHalfQuad();
     const uint32_t before = issued(CALL_BUFFER);
-    m_device->setVertexBuffer(leftHalfQuad());
+    m_device->setVertexBuffer(quad);
     EXPECT_EQ(issued(CALL_BUFFER) - before, 5u) << "one bind, then pointer and enable for POSITION and COLOR only";
 
     auto enabledArrays = [] {
@@ -274,8 +275,14 @@ TEST_F(DeviceTest, VertexInputsFollowTheProgramsDeclarations)
     glGetVertexAttribiv(static_cast<GLuint>(colour), GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
     EXPECT_EQ(size, 4);
 
-    // The next program starts with the previous one's inputs switched off.
+    // The same buffer again changes nothing GL holds.
+    const uint32_t again = issued(CALL_BUFFER);
+    m_device->setVertexBuffer(m_device->getVertexBuffer());
+    EXPECT_EQ(issued(CALL_BUFFER), again);
+
+    // The next program draws with the previous one's inputs switched off.
     m_device->setProgram(compiledProgram("test/plain", kFullScreenVertex, kColouredFragment));
+    m_device->drawArrays(PT_TRIANGLES, 0, 3);
     EXPECT_EQ(enabledArrays(), std::vector<GLint>{});
 }
 

@@ -89,12 +89,45 @@ TEST_F(SamplerSetTest, EachTextureIsBoundToTheUnitItsSamplerGot)
 
     m_device->setProgram(m_program);
     m_device->setSamplerSet(set);
-    EXPECT_EQ(issued(CALL_TEXTURE), 4u) << "one unit selection and one bind per entry";
+    const uint32_t before = issued(CALL_TEXTURE);
+    const bool firstUnitActive = getInteger(GL_ACTIVE_TEXTURE) == static_cast<GLint>(GL_TEXTURE0 + m_firstUnit);
+    EXPECT_EQ(boundOnUnit(m_firstUnit), 0u) << "a set is bound by the draw that needs it";
+    Rgba got = render();
+    EXPECT_EQ(issued(CALL_TEXTURE) - before, firstUnitActive ? 3u : 4u)
+        << "one bind per entry, a unit selection unless the unit is active already";
     EXPECT_EQ(boundOnUnit(m_firstUnit), m_low->getID());
     EXPECT_EQ(boundOnUnit(m_secondUnit), m_high->getID());
     EXPECT_EQ(getInteger(GL_ACTIVE_TEXTURE), static_cast<GLint>(GL_TEXTURE0 + m_secondUnit)) << "entries bind in order";
-    Rgba got = render();
     EXPECT_TRUE(near(got, {k64, k191, 0, 1}, 0.01f)) << "pixel (2, 2): " << describe(got);
+
+    // The next frame binds the same set again: GL holds it already.
+    m_device->resetDevice();
+    m_device->setProgram(m_program);
+    m_device->setSamplerSet(set);
+    got = render();
+    EXPECT_EQ(issued(CALL_TEXTURE), 0u);
+    EXPECT_EQ(filtered(CALL_TEXTURE), 2u);
+    EXPECT_TRUE(near(got, {k64, k191, 0, 1}, 0.01f)) << "second frame, pixel (2, 2): " << describe(got);
+}
+
+TEST_F(SamplerSetTest, AProgramThatSamplesNothingLeavesTheSetUnbound)
+{
+    // A depth-only pass draws under the same sampler-set nodes as the colour pass.
+    RefPtr<Program> depthOnly = compiledProgram("test/depth-only", kFullScreenVertex,
+                                                "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+    RefPtr<SamplerSet> set(new SamplerSet);
+    set->addSampler(m_low, m_firstUnit);
+    m_device->setProgram(depthOnly);
+    m_device->setSamplerSet(set);
+    const uint32_t before = issued(CALL_TEXTURE);
+    render();
+    EXPECT_EQ(issued(CALL_TEXTURE), before);
+    EXPECT_EQ(boundOnUnit(m_firstUnit), 0u);
+
+    // The set still waits for the next program that samples.
+    m_device->setProgram(m_program);
+    render();
+    EXPECT_EQ(boundOnUnit(m_firstUnit), m_low->getID());
 }
 
 TEST_F(SamplerSetTest, AMissingSamplerIsLoggedAndLeftOut)
@@ -120,6 +153,7 @@ TEST_F(SamplerSetTest, TheSameNameTwiceBindsTheLaterTextureLast)
     EXPECT_EQ((*set)[0].unit, (*set)[1].unit);
     m_device->setProgram(m_program);
     m_device->setSamplerSet(set);
+    render();
     EXPECT_EQ(boundOnUnit(m_firstUnit), m_high->getID());
 }
 
@@ -153,7 +187,9 @@ TEST_F(SamplerSetTest, ANewSetUnbindsTheOldOne)
     secondOnly->addSampler(m_low, m_secondUnit);
     m_device->setProgram(m_program);
     m_device->setSamplerSet(both);
+    render();
     m_device->setSamplerSet(secondOnly);
+    render();
     EXPECT_EQ(boundOnUnit(m_firstUnit), 0u);
     EXPECT_EQ(boundOnUnit(m_secondUnit), m_low->getID());
     EXPECT_EQ(both->referenceCount(), 1) << "the device let the old set go";

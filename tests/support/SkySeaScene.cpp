@@ -101,6 +101,9 @@ bool SkySeaScene::load(const std::string& data)
     RefPtr<RAWMeshLoader> meshes = new RAWMeshLoader();
     m_dome = meshes->load(data + "models/skydome-1.rmsh");
     m_seaMesh = createWaterMesh(1.0f, 1000.0f);
+    if (m_seaMesh)
+        m_seaModel = new SeaModel(m_seaMesh, WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f),
+                                  WaterGrid::ringRadius(WaterGrid::RINGS - 1, 1.0f, 1000.0f));
     if (!m_dome)
         Log::instance().writeLine("Unable to load mesh: " + data + "models/skydome-1.rmsh");
     return m_dome && m_seaMesh;
@@ -176,5 +179,7 @@ void SkySeaScene::drawSea(Device& device, const View& view, float aspect)
     bindTextures(device);
     bindBlock(*m_sea, "AtmosphereModel", *m_atmosphereBuffer);
     bindBlock(*m_sea, "GerstnerWaveModel", *m_waterBuffer);
-    drawMesh(device, *m_seaMesh);
+    // As the parts draw it: the sectors in view.
+    RefPtr<Device> held(&device);
+    m_seaModel->onDraw(held, 0.0f);
 }

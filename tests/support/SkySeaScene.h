@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/AtmosphereModel.h"
+#include "effects/SeaModel.h"
 #include "effects/WaterModel.h"
 #include "math/Mat4.h"
 #include "math/Vec3.h"
@@ -51,6 +52,7 @@ private:
     RefPtr<Program> m_sea;
     RefPtr<Mesh> m_dome;
     RefPtr<Mesh> m_seaMesh;
+    RefPtr<SeaModel> m_seaModel;
     std::vector<std::pair<std::string, RefPtr<Texture>>> m_textures;
     RefPtr<AtmosphereModel> m_atmosphere = new AtmosphereModel();
     RefPtr<WaterModel> m_water = new WaterModel();

@@ -30,10 +30,13 @@ std::vector<ProgramInterface> makeTable()
             samplers.push_back({"ssao_buffer", S2D});
         if (variant & 2)
             samplers.push_back({"glow_buffer", S2D});
-        if (variant & 4) {
-            samplers.push_back({"dof_buffer", S2D});
+        // Occlusion is scaled up by depth, depth of field blends by it.
+        if (variant & 5) {
             samplers.push_back({"depth_buffer", S2D});
             uniforms.push_back({"CameraRange", V4});
+        }
+        if (variant & 4) {
+            samplers.push_back({"dof_buffer", S2D});
             uniforms.push_back({"DOFParams", V4});
         }
         return ProgramInterface{name, false, VS::Quad, {"POSITION"}, samplers, uniforms, kNoBlock};

@@ -75,6 +75,16 @@ vec2 hash22(vec2 p)
     return fract((p3.xx + p3.yz) * p3.zy);
 }
 
+// A value in [0, 1] in two 8-bit channels (65,025 steps), and back.
+vec2 packUnit16(float v)
+{
+    float scaled = clamp(v, 0.0, 1.0) * 255.0;
+    float high = floor(scaled);
+    return vec2(high / 255.0, scaled - high);
+}
+
+float unpackUnit16(vec2 pair) { return (pair.x * 255.0 + pair.y) / 255.0; }
+
 // Value noise in [0, 1] for small procedural details.
 float valueNoise(vec2 p)
 {

@@ -6,6 +6,10 @@
 //   DOFParams      x: focus distance, y: half depth of the sharp zone, z: distance from the
 //                  focus where the blur is complete, w: z - y
 //   CameraRange    near, far, far - near, -near * far (linear depth from the depth buffer)
+//
+// The occlusion comes at a reduced size with the depth it was found at (see ssao4.fs); it is
+// scaled up from the four texels around each pixel, bilinearly among those at the pixel's
+// own depth.
 //   lut_fade       0: ungraded picture, 1: fully through the grading table
 //   noiseParams    x, y: offset of the film grain this frame, z: grain amount
 //   invViewport    texel size of the noise picture (it is drawn one texel per pixel)
@@ -23,10 +27,12 @@ uniform sampler2D ssao_buffer;
 #if USE_GLOW
 uniform sampler2D glow_buffer;
 #endif
-#if USE_DOF
+#if USE_SSAO || USE_DOF
 uniform sampler2D depth_buffer;
-uniform sampler2D dof_buffer;
 uniform vec4 CameraRange;
+#endif
+#if USE_DOF
+uniform sampler2D dof_buffer;
 uniform vec4 DOFParams;
 #endif
 
@@ -39,10 +45,46 @@ uniform vec2 invViewport;
 in vec2 vUV;
 out vec4 fragColor;
 
-#if USE_DOF
+#if USE_SSAO || USE_DOF
 float linearDepth(float d)
 {
     return -CameraRange.w / max(CameraRange.y - d * CameraRange.z, 1e-6);
+}
+#endif
+
+#if USE_SSAO
+// z: this pixel's linear depth. Each texel is compared with the depth this pixel's surface
+// would have there (its slope from the neighbouring pixels): a slanted floor keeps all four,
+// a texel off by more than a few percent, or by more than the surface changes over a few
+// pixels, belongs to another surface and all but drops out (where every one does, plain
+// bilinear weights remain). Far off, where waves are finer than the pixels, the tolerance
+// grows with the slope and the four blend rather than one standing out as a block.
+float visibilityAt(vec2 uv, float z)
+{
+    ivec2 size = textureSize(ssao_buffer, 0);
+    vec2 p = uv * vec2(size) - 0.5;
+    vec2 f = fract(p);
+    ivec2 base = ivec2(floor(p));
+    float far = max(CameraRange.y, 1e-6);
+    vec2 perPixel = vec2(dFdx(z), dFdy(z));
+    // Depth change per unit of uv, from the window's pixel steps.
+    vec2 slope = perPixel / vec2(dFdx(vUV.x), dFdy(vUV.y));
+    float tolerance = 0.03 * z + 3.0 * (abs(perPixel.x) + abs(perPixel.y)) + 1e-6;
+    float sum = 0.0;
+    float total = 1e-6;
+    for (int j = 0; j < 2; ++j) {
+        for (int i = 0; i < 2; ++i) {
+            ivec2 texel = clamp(base + ivec2(i, j), ivec2(0), size - 1);
+            vec4 s = texelFetch(ssao_buffer, texel, 0);
+            float expected = z + dot(slope, (vec2(texel) + 0.5) / vec2(size) - uv);
+            float away = abs(unpackUnit16(s.gb) * far - expected) / tolerance;
+            float w = (i == 0 ? 1.0 - f.x : f.x) * (j == 0 ? 1.0 - f.y : f.y);
+            w *= max(1.0 - smoothstep(0.5, 1.0, away), 1e-3);
+            sum += s.r * w;
+            total += w;
+        }
+    }
+    return sum / total;
 }
 #endif
 
@@ -52,13 +94,15 @@ void main()
     vec2 uv = clamp(vUV + wobble * distortParams.z, 0.0, 1.0);
 
     vec3 c = texture(color_buffer, uv).rgb;
-#if USE_DOF
+#if USE_SSAO || USE_DOF
     float z = linearDepth(texture(depth_buffer, uv).r);
+#endif
+#if USE_DOF
     float blur = saturate((abs(z - DOFParams.x) - DOFParams.y) / max(DOFParams.w, 1e-4));
     c = mix(c, texture(dof_buffer, uv).rgb, blur);
 #endif
 #if USE_SSAO
-    c *= texture(ssao_buffer, uv).r;
+    c *= visibilityAt(uv, z);
 #endif
 #if USE_GLOW
     c += texture(glow_buffer, uv).rgb;

@@ -9,6 +9,10 @@
 // than attScale fade out (an object in front of a wall is no crease, so it gets no halo).
 // depthScale scales the depth differences; attPower shapes the result; radius is the disc
 // radius in world units.
+//
+// The pass may run at a reduced size: green and blue carry the linear depth the estimate was
+// made at, over the far distance, so the composite can scale the result up without letting
+// an edge take on what lies behind it.
 #include <include/common.glsl>
 
 uniform sampler2D depth_buffer;
@@ -38,17 +42,25 @@ bool onScreen(vec2 uv)
 
 void main()
 {
-    vec2 uv = gl_FragCoord.xy * InvViewport;
+    // On the centre of the depth texel this pixel reads: the pairs lie symmetric about the
+    // point the centre depth belongs to even when this pass is smaller than the depth buffer
+    // (on a texel border the depth of a slanted floor is off by half a row: a false crease).
+    vec2 depthSize = vec2(textureSize(depth_buffer, 0));
+    vec2 uv = (floor(gl_FragCoord.xy * InvViewport * depthSize) + 0.5) / depthSize;
     float depth = texture(depth_buffer, uv).r;
     if (depth >= 1.0) {
-        fragColor = vec4(1.0);
+        fragColor = vec4(1.0, packUnit16(1.0), 1.0);
         return;
     }
     float z = linearDepth(depth);
     // A 45 degree field of view sees a frame 0.83 units high at distance 1.
     float discRadius = max(radius, 0.0) / (0.83 * max(z, 1e-3));
+    // At least two rows (this pass keeps the scene's rows): a wider floor would find the
+    // curve of a wave a crease.
     discRadius = max(discRadius, 2.0 * TexelSize.y);
-    vec2 aspect = vec2(ScreenSize.y / max(ScreenSize.x, 1.0), 1.0);
+    // Round on the scene, whose pixels may be narrower than this target's.
+    vec2 scenePixels = ScreenSize * (depthSize / max(ScreenSize, vec2(1.0)));
+    vec2 aspect = vec2(scenePixels.y / max(scenePixels.x, 1.0), 1.0);
 
     float angle = hash12(gl_FragCoord.xy) * PI;
     float worldRadius = max(radius, 1e-3);
@@ -78,5 +90,5 @@ void main()
     }
     float visibility = 1.0 - occlusion / max(pairs, 1.0);
     visibility = pow(saturate(visibility), max(attPower, 0.0));
-    fragColor = vec4(vec3(visibility), 1.0);
+    fragColor = vec4(visibility, packUnit16(z / CameraRange.y), 1.0);
 }

@@ -40,12 +40,40 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
         // y of (b - a) x (c - a) in the x/z plane: positive faces up, counter-clockwise seen from above.
         ASSERT_GT(uz * vx - ux * vz, 0.0f) << "triangle " << t / 3;
     }
-    // The seam closes: the last segment's triangles reach back to segment 0.
-    EXPECT_EQ(grid.indices[255 * 6 + 1], 0u);
-    // The centre closes the first ring.
+    // The centre closes the first ring: the fan comes first.
     EXPECT_EQ(grid.points[2 * 65536], 0.0f);
     EXPECT_EQ(grid.points[2 * 65536 + 1], 0.0f);
-    EXPECT_EQ(grid.indices[391680], 65536u);
+    EXPECT_EQ(grid.indices[0], 65536u);
+    // The seam closes: the last segment's triangles reach back to segment 0, in the inner
+    // disc (after the fan) and in the last sector.
+    EXPECT_EQ(grid.indices[768 + 255 * 6 + 1], 0u);
+    const size_t lastSector = WaterGrid::INNER_INDEX_COUNT + 15 * size_t(WaterGrid::SECTOR_INDEX_COUNT);
+    EXPECT_EQ(grid.indices[lastSector + 15 * 6 + 1], (WaterGrid::INNER_RINGS - 1) * 256u);
+}
+
+// Every triangle lies in exactly one bin, and each bin holds only its own piece of the sea:
+// the inner disc up to its last ring, sector k between the angles k and k + 1 sixteenths of
+// a turn and from the inner disc's edge outwards.
+TEST(WaterGrid, BinsHoldTheirOwnPieces)
+{
+    WaterGrid grid;
+    ASSERT_TRUE(grid.build(1.0f, 1000.0f));
+    const float inner = WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f);
+    ASSERT_EQ(size_t(WaterGrid::INNER_INDEX_COUNT + 16 * WaterGrid::SECTOR_INDEX_COUNT), grid.indices.size());
+    auto radius = [&](uint32_t v) { return std::hypot(grid.points[2 * v], grid.points[2 * v + 1]); };
+    auto segment = [](uint32_t v) { return v % 256u; };
+    for (size_t i = 0; i < size_t(WaterGrid::INNER_INDEX_COUNT); ++i)
+        ASSERT_LE(radius(grid.indices[i]), inner * 1.0001f) << "inner index " << i;
+    for (uint32_t sector = 0; sector < 16; ++sector) {
+        const size_t first = WaterGrid::INNER_INDEX_COUNT + sector * size_t(WaterGrid::SECTOR_INDEX_COUNT);
+        for (size_t i = first; i < first + WaterGrid::SECTOR_INDEX_COUNT; ++i) {
+            const uint32_t v = grid.indices[i];
+            ASSERT_LT(v, 65536u) << "sector " << sector << " index " << i;
+            ASSERT_GE(radius(v), inner * 0.9999f) << "sector " << sector << " index " << i;
+            // Segments 16 k .. 16 k + 16, the last one being segment 0 of the next turn.
+            ASSERT_EQ((segment(v) + 256u - 16u * sector) % 256u <= 16u, true) << "sector " << sector << " vertex " << v;
+        }
+    }
 }
 
 TEST(WaterGrid, BadRadiiAreRefused)
@@ -81,13 +109,19 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     EXPECT_EQ(vertices.getAttribute(0).components, 2);
     EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1569792);
     EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
-    ASSERT_EQ(mesh->getIndexBinCount(), 1);
-    const IndexBin& bin = mesh->getIndexBin(0);
-    EXPECT_EQ(bin.firstIndex, 0);
-    EXPECT_EQ(bin.indexCount, 392448);
-    EXPECT_EQ(bin.minVertex, 0);
-    EXPECT_EQ(bin.maxVertex, 65536);
-    EXPECT_EQ(bin.primitiveType, PT_TRIANGLES);
+    // The inner disc, then the sixteen sectors, back to back.
+    ASSERT_EQ(mesh->getIndexBinCount(), 17);
+    int32_t next = 0;
+    for (int b = 0; b < 17; ++b) {
+        const IndexBin& piece = mesh->getIndexBin(b);
+        EXPECT_EQ(piece.firstIndex, next) << "bin " << b;
+        EXPECT_EQ(piece.primitiveType, PT_TRIANGLES) << "bin " << b;
+        EXPECT_LE(piece.maxVertex, 65536) << "bin " << b;
+        next += piece.indexCount;
+    }
+    EXPECT_EQ(next, 392448);
+    EXPECT_EQ(mesh->getIndexBin(0).maxVertex, 65536);
+    const IndexBin bin{0, 0, 392448, 0, 65536, PT_TRIANGLES};
 
     // Seen from above (x right, z down the picture, y towards the viewer) through a 4 x 4
     // window, back faces culled: sea everywhere, the centre closed too.

@@ -1,0 +1,119 @@
+#include "effects/SeaModel.h"
+
+#include "core/Assert.h"
+#include "rend/Device.h"
+#include "rend/StandardMatrix.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct Plane
+{
+    float a, b, c, d;
+};
+
+// The six planes of the clip volume in model space (inside: a x + b y + c z + d >= 0), each
+// scaled to unit normal so distances are in model units; a degenerate one is dropped (zero).
+std::array<Plane, 6> clipPlanes(const Mat4& m)
+{
+    auto row = [&m](int r) { return std::array<float, 4>{m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2], m.m[4 * r + 3]}; };
+    const auto w = row(3);
+    std::array<Plane, 6> planes{};
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto r = row(axis);
+        for (int side = 0; side < 2; ++side) {
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            Plane p{w[0] + sign * r[0], w[1] + sign * r[1], w[2] + sign * r[2], w[3] + sign * r[3]};
+            const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+            planes[size_t(2 * axis + side)] = length > 1e-12f ? Plane{p.a / length, p.b / length, p.c / length, p.d / length}
+                                                              : Plane{0, 0, 0, 0};
+        }
+    }
+    return planes;
+}
+
+// False when every corner lies beyond one plane by more than the waves reach.
+bool mayShow(const std::array<Plane, 6>& planes, const float (*corners)[2], int count)
+{
+    for (const Plane& p : planes) {
+        const float reach = SeaModel::WAVE_REACH * (std::abs(p.b) + std::hypot(p.a, p.c));
+        bool allOut = true;
+        for (int i = 0; i < count && allOut; ++i)
+            allOut = p.a * corners[i][0] + p.c * corners[i][1] + p.d < -reach;
+        if (allOut)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SeaModel::SeaModel(const RefPtr<Mesh>& mesh, float innerRadius, float outerRadius)
+    : m_mesh(mesh), m_innerRadius(innerRadius), m_outerRadius(outerRadius)
+{
+}
+
+uint32_t SeaModel::visibleBins(const Mat4& modelViewProjection, float innerRadius, float outerRadius)
+{
+    const std::array<Plane, 6> planes = clipPlanes(modelViewProjection);
+    const float r = innerRadius;
+    const float disc[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    uint32_t visible = mayShow(planes, disc, 4) ? 1u : 0u;
+    const double span = 2.0 * std::numbers::pi / WaterGrid::SECTORS;
+    // The outer arc bulges past the chord between its ends; a corner on its middle covers it.
+    const double bulge = outerRadius / std::cos(span / 2.0);
+    for (int sector = 0; sector < WaterGrid::SECTORS; ++sector) {
+        const double a0 = sector * span, a1 = a0 + span, am = a0 + span / 2.0;
+        const float corners[5][2] = {{float(std::cos(a0) * innerRadius), float(std::sin(a0) * innerRadius)},
+                                     {float(std::cos(a0) * outerRadius), float(std::sin(a0) * outerRadius)},
+                                     {float(std::cos(am) * bulge), float(std::sin(am) * bulge)},
+                                     {float(std::cos(a1) * outerRadius), float(std::sin(a1) * outerRadius)},
+                                     {float(std::cos(a1) * innerRadius), float(std::sin(a1) * innerRadius)}};
+        if (mayShow(planes, corners, 5))
+            visible |= 2u << sector;
+    }
+    return visible;
+}
+
+void SeaModel::onDraw(RefPtr<Device>& device, float)
+{
+    ASSERT(m_mesh != 0);
+    ASSERT(m_mesh->getIndexBinCount() == WaterGrid::BIN_COUNT);
+    const uint32_t visible =
+        visibleBins(device->getMatrix4(SM_MODEL_VIEW_PROJECTION), m_innerRadius, m_outerRadius);
+    if (!visible)
+        return;
+    device->setVertexBuffer(m_mesh->getVertexBuffer());
+    device->setIndexBuffer(m_mesh->getIndexBuffer());
+    // Neighbouring bins lie next to each other in the index buffer: one draw per run (a run
+    // over the seam between the last sector and the first takes two).
+    for (int first = 0; first < WaterGrid::BIN_COUNT;) {
+        if (!(visible >> first & 1u)) {
+            ++first;
+            continue;
+        }
+        int end = first + 1;
+        while (end < WaterGrid::BIN_COUNT && (visible >> end & 1u))
+            ++end;
+        const IndexBin& head = m_mesh->getIndexBin(first);
+        int32_t minVertex = head.minVertex, maxVertex = head.maxVertex;
+        for (int k = first + 1; k < end; ++k) {
+            minVertex = std::min(minVertex, m_mesh->getIndexBin(k).minVertex);
+            maxVertex = std::max(maxVertex, m_mesh->getIndexBin(k).maxVertex);
+        }
+        const IndexBin& tail = m_mesh->getIndexBin(end - 1);
+        device->drawRangeElements(head.primitiveType, uint32_t(minVertex), uint32_t(maxVertex),
+                                  tail.firstIndex + tail.indexCount - head.firstIndex, head.firstIndex);
+        first = end;
+    }
+}
+
+RefPtr<SeaModel> radialSeaModel(const RefPtr<Mesh>& mesh)
+{
+    return new SeaModel(mesh, radialWaterMeshRadius(WaterGrid::INNER_RINGS - 1),
+                        radialWaterMeshRadius(WaterGrid::RINGS - 1));
+}
