@@ -10,7 +10,7 @@
 #include "support/BenchGL.h"
 #include "support/SyntheticFrame.h"
 
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "post/BlitEngine.h"
 
 #include "io/FramebufferLibrary.h"

@@ -1,7 +1,7 @@
 #include "effects/AtmosphereModel.h"
 
 #include "core/Log.h"
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "showformats/SunAngles.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "effects/WaterModel.h"
 
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "core/Log.h"
 
 #include <cmath>

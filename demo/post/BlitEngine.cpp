@@ -7,7 +7,7 @@
 #include "post/RadialBlurEngine.h"
 #include "post/SSAOEngine.h"
 
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "core/Assert.h"
 #include "core/Log.h"
 #include "io/FramebufferLibrary.h"

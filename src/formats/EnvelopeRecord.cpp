@@ -22,7 +22,7 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string&
 {
     ASSERT(envelope.getKeyCount() == 0);
     std::string where = position(in);
-    BinaryFieldReader reader(in);
+    RecordReader reader(in);
     EnvelopeRecordHeader header;
     transferHeader(reader, header);
     if (!reader.ok()) {
@@ -67,7 +67,7 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string&
 
 bool writeEnvelopeRecord(std::ostream& out, const Envelope& envelope)
 {
-    BinaryFieldWriter writer(out);
+    RecordWriter writer(out);
     EnvelopeRecordHeader header{0, envelope.getPreBehavior(), envelope.getPostBehavior(), envelope.getTag(),
                                 int32_t(envelope.getKeyCount())};
     transferHeader(writer, header);
@@ -75,5 +75,5 @@ bool writeEnvelopeRecord(std::ostream& out, const Envelope& envelope)
         EnvelopeKey key = envelope.getKey(i);
         transferKey(writer, key);
     }
-    return writer.ok();
+    return static_cast<bool>(out);
 }

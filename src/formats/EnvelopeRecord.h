@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/BinaryFields.h"
+#include "formats/RecordIO.h"
 #include "math/EnvelopeKey.h"
 
 #include <cstdint>
@@ -32,7 +32,7 @@ constexpr void transferHeader(Io& io, EnvelopeRecordHeader& header)
 
 constexpr int envelopeRecordHeaderSize()
 {
-    BinaryFieldSizer sizer;
+    RecordSizer sizer;
     EnvelopeRecordHeader header;
     transferHeader(sizer, header);
     return sizer.bytes;
@@ -40,7 +40,7 @@ constexpr int envelopeRecordHeaderSize()
 
 constexpr int envelopeRecordKeySize()
 {
-    BinaryFieldSizer sizer;
+    RecordSizer sizer;
     EnvelopeKey key;
     transferKey(sizer, key);
     return sizer.bytes;

@@ -10,7 +10,7 @@
 #include "parts/WaterIsland.h"
 #include "parts/PartFixture.h"
 #include "showformats/CompositeRecord.h"
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 
 #include "rend/Device.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "showformats/AtmosphereRecord.h"
 #include "showformats/WaterRecord.h"
 #include "showformats/CompositeRecord.h"

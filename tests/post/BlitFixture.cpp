@@ -1,6 +1,6 @@
 #include "BlitFixture.h"
 
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"

@@ -1,6 +1,6 @@
 #include "ParamSource.h"
 #include "formats/EnvelopeRecord.h"
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>

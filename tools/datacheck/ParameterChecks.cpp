@@ -6,7 +6,7 @@
 #include "math/Envelope.h"
 #include "showformats/AtmosphereRecord.h"
 #include "showformats/CompositeRecord.h"
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "showformats/WaterRecord.h"
 
 #include <cmath>

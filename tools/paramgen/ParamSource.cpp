@@ -1,7 +1,7 @@
 #include "ParamSource.h"
 
 #include "formats/EnvelopeRecord.h"
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "effects/AtmosphereModel.h"
 #include "support/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "showformats/RecordIO.h"
+#include "formats/RecordIO.h"
 #include "effects/WaterModel.h"
 #include "support/LogCapture.h"
 

@@ -7,8 +7,9 @@
 #include <ostream>
 #include <type_traits>
 
-// Reads and writes records that list their fields as v(field, "name"): little-endian,
-// no padding, arrays element by element. Every supported machine is little-endian.
+// Reads, writes and measures records that list their fields once as v(field, "name"):
+// little-endian, no padding, arrays element by element. Every supported machine is
+// little-endian, as the files are.
 class RecordWriter
 {
 public:
@@ -34,16 +35,18 @@ class RecordReader
 {
 public:
     explicit RecordReader(std::istream& in) : m_in(in) {}
-    bool ok() const { return m_ok; }
+    bool ok() const { return m_failedField == nullptr; }
+    // The first field the data ended in, or null.
+    const char* failedField() const { return m_failedField; }
     template <class T>
-    void operator()(T& value, const char*)
+    void operator()(T& value, const char* name)
     {
         static_assert(std::is_arithmetic_v<T>);
         char bytes[sizeof(T)];
-        if (m_ok && m_in.read(bytes, sizeof(T)))
+        if (ok() && m_in.read(bytes, sizeof(T)))
             std::memcpy(&value, bytes, sizeof(T));
-        else
-            m_ok = false;
+        else if (ok())
+            m_failedField = name;
     }
     template <class T, std::size_t N>
     void operator()(std::array<T, N>& values, const char* name)
@@ -54,7 +57,25 @@ public:
 
 private:
     std::istream& m_in;
-    bool m_ok = true;
+    const char* m_failedField = nullptr;
+};
+
+// Counts the bytes a record occupies, at compile time.
+struct RecordSizer
+{
+    int bytes = 0;
+    template <class T>
+    constexpr void operator()(const T&, const char*)
+    {
+        static_assert(std::is_arithmetic_v<T>);
+        bytes += static_cast<int>(sizeof(T));
+    }
+    template <class T, std::size_t N>
+    constexpr void operator()(const std::array<T, N>& values, const char* name)
+    {
+        for (const T& value : values)
+            (*this)(value, name);
+    }
 };
 
 // Reads a whole record; false (and the record untouched) when the stream ends inside it.
