@@ -1,6 +1,6 @@
 #include "Song.h"
 
-#include "Mp3Decoder.h"
+#include "Mp3Stream.h"
 
 #include "core/Assert.h"
 #include "core/Log.h"
@@ -18,20 +18,17 @@ constexpr int kChannels = SoundDevice::kChannels;
 RefPtr<Song> Song::createFromFile(const std::string& path, SoundDevice* device)
 {
     ASSERT(device != nullptr);
-    std::vector<std::int16_t> samples;
+    auto stream = std::make_unique<Mp3Stream>();
     std::string reason;
-    if (!Mp3Decoder::decodeFile(path, samples, reason)) {
+    if (!stream->open(path, reason)) {
         Log::instance().writeFormatted("Cannot open song \"%s\": %s", path.c_str(), reason.c_str());
         return nullptr;
     }
-    // A file without a length header grew the buffer by doubling; do not keep the slack.
-    if (samples.capacity() - samples.size() > samples.size() / 8)
-        samples.shrink_to_fit();
-    return RefPtr<Song>(new Song(std::move(samples), device));
+    return RefPtr<Song>(new Song(std::move(stream), device));
 }
 
-Song::Song(std::vector<std::int16_t>&& samples, SoundDevice* device)
-    : m_device(device), m_samples(std::move(samples)), m_latencyMs(static_cast<std::uint32_t>(device->latency()))
+Song::Song(std::unique_ptr<Mp3Stream> stream, SoundDevice* device)
+    : m_device(device), m_stream(std::move(stream)), m_latencyMs(static_cast<std::uint32_t>(device->latency()))
 {
 }
 
@@ -86,7 +83,7 @@ bool Song::isPlaying() const
 
 std::int64_t Song::frames() const
 {
-    return static_cast<std::int64_t>(m_samples.size() / kChannels);
+    return m_stream->frames();
 }
 
 std::int64_t Song::playedFrames(TimePoint now) const
@@ -157,8 +154,9 @@ void Song::renderAt(std::int16_t* out, int frames, TimePoint now)
 {
     std::int64_t start = m_blockStart + m_blockFrames;
     std::int64_t available = m_playing ? std::clamp<std::int64_t>(this->frames() - start, 0, frames) : 0;
+    // A block the decoder cannot give plays as silence; the clock goes on all the same.
     if (available > 0)
-        std::memcpy(out, m_samples.data() + start * kChannels, static_cast<size_t>(available) * SoundDevice::kBytesPerFrame);
+        available = m_stream->read(start, out, available);
     std::memset(out + available * kChannels, 0, static_cast<size_t>(frames - available) * SoundDevice::kBytesPerFrame);
     if (!m_playing)
         return;

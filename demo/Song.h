@@ -7,12 +7,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-// One music file, decoded whole when opened, with its tempo: its playback position is the
+// One music file, decoded a block at a time as the device takes it, with its tempo: its playback position is the
 // show's clock. The position counts what the device has played, so it never runs ahead of
 // the sound; past the end of the music it goes on through silence, so the clock never stops.
+class Mp3Stream;
+
 class Song : public Sound
 {
 public:
@@ -66,13 +69,14 @@ public:
     void onDeviceStopped() override;
 
 private:
-    Song(std::vector<std::int16_t>&& samples, SoundDevice* device);
+    Song(std::unique_ptr<Mp3Stream> stream, SoundDevice* device);
     void playFromFrame(std::int64_t frame);
     std::int64_t frames() const;
     std::int64_t playedFrames(TimePoint now) const;
 
     RefPtr<SoundDevice> m_device;
-    const std::vector<std::int16_t> m_samples;
+    // Read on the audio thread, under the device lock.
+    const std::unique_ptr<Mp3Stream> m_stream;
     std::uint32_t m_latencyMs = 0;
     std::int32_t m_bpm = 60;
     float m_beatsPerMs = 0.0f;
