@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sys/resource.h>
 #include <system_error>
 #include <vector>
 
@@ -53,6 +54,18 @@ constexpr Scheduled kSchedule[] = {
     {"ChargeAndBlast", 528.0f, 656.0f, make<ChargeAndBlast>},
     {"Vondrel", 656.0f, 720.0f, make<Vondrel>},
 };
+
+// The most memory the process has held resident so far (the driver's copies of every GPU
+// object included on a software rasterizer), for the log and the benchmarks that read it.
+std::string peakResidentMemory()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return "unknown";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    return text;
+}
 
 } // namespace
 
@@ -232,6 +245,7 @@ void Tessarine::onTerminate()
     Log::instance().beginSection("terminate");
     if (m_statistics.frames() > 0)
         Log::instance().writeLine("Frame statistics: " + m_statistics.describe());
+    Log::instance().writeLine("Peak resident memory: " + peakResidentMemory());
     std::string trailer;
     if (m_encoder) {
         // The last frame read is still in its pixel buffer.

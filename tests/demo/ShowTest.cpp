@@ -44,6 +44,12 @@ TEST(Show, ShortBeatWindowPlaysToTheEndAndQuitsByItself)
         << log;
     EXPECT_EQ(log.find("onInitiate failed"), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with("Application has quit\n")) << log;
+    // The peak memory is the process's own: more than the program's code, and a number.
+    const size_t peak = log.find("Peak resident memory: ");
+    ASSERT_NE(peak, std::string::npos) << log;
+    const double mebibytes = std::strtod(log.c_str() + peak + 22, nullptr);
+    EXPECT_GT(mebibytes, 20.0) << log.substr(peak, 40);
+    EXPECT_LT(mebibytes, 4096.0) << log.substr(peak, 40);
     // Standard error is no terminal here: one progress line per part and one at the end.
     const std::string progress = program.standardError();
     EXPECT_NE(progress.find("Vondrel        beat  71"), std::string::npos) << progress;
