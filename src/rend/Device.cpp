@@ -74,10 +74,29 @@ void Device::setAudit(bool on)
     GLBindings::setAudit(on);
 }
 
+void Device::setPassTiming(bool on)
+{
+    m_timePasses = on;
+}
+
+void Device::endPass()
+{
+    if (!m_timePasses)
+        return;
+    glFinish();
+    CHECK_GL_ERROR();
+    m_passTimer.endPass();
+}
+
 void Device::resetDevice()
 {
     m_lastFrame = m_frame;
     m_frame = DeviceCounters();
+    if (m_timePasses) {
+        glFinish();
+        CHECK_GL_ERROR();
+        m_passTimer.beginFrame();
+    }
 
     setBlendState(BlendState());
     setDepthStencilState(DepthStencilState());
@@ -100,6 +119,8 @@ void Device::resetDevice()
 
 void Device::setFramebuffer(const RefPtr<Framebuffer>& framebuffer)
 {
+    if (framebuffer != m_framebuffer)
+        endPass();
     if (!framebuffer) {
         // The window's framebuffer, the viewport as it was.
         m_framebuffer = nullptr;
@@ -118,6 +139,7 @@ void Device::setBackbuffer(int32_t width, int32_t height)
     ASSERT(height > 0);
     if (!m_framebuffer)
         return;
+    endPass();
     m_framebuffer = nullptr;
     // The window's draw and read buffers are GL_BACK from the start and nothing changes them.
     GLBindings::bindDrawFramebuffer(0);
@@ -238,6 +260,8 @@ void Device::finish()
 {
     glFinish();
     CHECK_GL_ERROR();
+    if (m_timePasses)
+        m_passTimer.endPass();
 }
 
 void Device::setAttributeArrays(uint32_t wanted)
@@ -257,6 +281,16 @@ void Device::beforeDraw()
     }
     if (m_samplersPending)
         bindSamplers();
+    if (m_timePasses) {
+        const int width = m_framebuffer ? m_framebuffer->getWidth() : (m_viewport ? (*m_viewport)[2] : 0);
+        const int height = m_framebuffer ? m_framebuffer->getHeight() : (m_viewport ? (*m_viewport)[3] : 0);
+        const std::string& program = m_program->getName();
+        const std::string name = (program.empty() ? std::string("unnamed") : program) + " " + std::to_string(width) +
+                                 "x" + std::to_string(height);
+        if (!m_passTimer.openPass().empty() && m_passTimer.openPass() != name)
+            endPass();
+        m_passTimer.drew(name);
+    }
 }
 
 void Device::setProgram(const RefPtr<Program>& program)
