@@ -54,7 +54,7 @@ int SkyAndSea::atmosphereBinding(const Program& program) const
 }
 
 bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const ForwardScene* part,
-                      const RefPtr<Program>& sea)
+                      const RefPtr<Program>& sea, RefPtr<Node>& seaBranch)
 {
     RefPtr<Program> sky = need.program("skydome");
     RefPtr<Program> clouds = need.program("clouds");
@@ -105,8 +105,9 @@ bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const Forwa
                          radialSeaModel(seaMesh)}))
         return false;
 
-    for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})
+    for (const RefPtr<Node>& branch : {skyNode, cloudNode})
         append(root, branch);
+    seaBranch = seaNode;
     return true;
 }
 

@@ -210,7 +210,8 @@ RefPtr<Node> Vondrel::buildTree()
     m_mainCamera = m_camera = m_cameras.front();
     m_shadowCamera = m_cameras.back();
 
-    if (!buildSky(root, sea))
+    RefPtr<Node> seaBranch;
+    if (!buildSky(root, sea, seaBranch))
         return nullptr;
     std::vector<Vec3> creditSpots;
     RefPtr<Node> islands = buildIslands(creditSpots);
@@ -218,12 +219,13 @@ RefPtr<Node> Vondrel::buildTree()
     RefPtr<Node> credits = islands && head ? buildCredits(creditSpots) : nullptr;
     if (!credits)
         return nullptr;
-    for (const RefPtr<Node>& branch : {islands, head, credits})
+    // The sea after what stands in it, so it shades only what they leave of it.
+    for (const RefPtr<Node>& branch : {islands, head, seaBranch, credits})
         append(root, branch);
     return root;
 }
 
-bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
+bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea, RefPtr<Node>& seaBranch)
 {
     ResourceCheck need(kPartName);
     RefPtr<Program> sky = need.program("skydome");
@@ -276,8 +278,9 @@ bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
                          radialSeaModel(seaMesh)}))
         return false;
 
-    for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})
+    for (const RefPtr<Node>& branch : {skyNode, cloudNode})
         append(root, branch);
+    seaBranch = seaNode;
     return true;
 }
 

@@ -44,7 +44,7 @@ private:
     bool readParameters();
     bool setupBlocks(const RefPtr<Program>& sea);
     RefPtr<Node> buildTree();
-    bool buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea);
+    bool buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea, RefPtr<Node>& seaBranch);
     RefPtr<Node> buildIslands(std::vector<Vec3>& creditSpots);
     RefPtr<Node> buildHead();
     RefPtr<Node> buildCredits(const std::vector<Vec3>& creditSpots);

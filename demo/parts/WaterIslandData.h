@@ -147,6 +147,10 @@ inline constexpr Branch kBranches[BRANCH_COUNT] = {
      {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}},
 };
 
+inline constexpr int kDrawOrder[BRANCH_COUNT] = {B_SKY, B_CLOUDS, B_GEOMETRY, B_TREES, B_PIPES, B_SEA, B_RIBBONS,
+                                                 B_FLOWER_BED, B_GRASS, B_FLOWERS, B_FREEZE_FRAMES, B_CREATURES,
+                                                 B_LIGHT_BALLS, B_SHOCKWAVE, B_LINES, B_CIRCLES};
+
 // The sampler sets of the island, the stones and the cuboid under "geometry_atmos".
 inline constexpr Sampler kShore[] = {{"diffuse", "mud2.jpg"}, {"detail", "terrain_detail.jpg"}, {"bumpmap", "mud-dot3.jpg"}};
 inline constexpr Sampler kHighGround[] = {

@@ -293,7 +293,7 @@ RefPtr<Node> WaterIsland::createBranches(const LightwaveSceneLoader& loader)
     RefPtr<Node> root = new Group();
     root->setMask(kAllBits);
 
-    for (int b = 0; b < BRANCH_COUNT; ++b) {
+    for (int b : kDrawOrder) {
         const Branch& branch = kBranches[b];
         const RefPtr<Program> program = resources.program(branch.program);
         RefPtr<Node> programNode = append(root, new ProgramNode(program, false));
