@@ -79,12 +79,22 @@ void Device::setPassTiming(bool on)
     m_timePasses = on;
 }
 
+std::string Device::passName(const char* what) const
+{
+    const int width = m_framebuffer ? m_framebuffer->getWidth() : (m_viewport ? (*m_viewport)[2] : 0);
+    const int height = m_framebuffer ? m_framebuffer->getHeight() : (m_viewport ? (*m_viewport)[3] : 0);
+    return std::string(what) + " " + std::to_string(width) + "x" + std::to_string(height);
+}
+
 void Device::endPass()
 {
     if (!m_timePasses)
         return;
     glFinish();
     CHECK_GL_ERROR();
+    // Work before a pass's first draw: its clears and the processor's work in between.
+    if (m_passTimer.openPass().empty())
+        m_passTimer.drew(passName("clear"));
     m_passTimer.endPass();
 }
 
@@ -260,8 +270,11 @@ void Device::finish()
 {
     glFinish();
     CHECK_GL_ERROR();
-    if (m_timePasses)
+    if (m_timePasses) {
+        if (m_passTimer.openPass().empty())
+            m_passTimer.drew(passName("clear"));
         m_passTimer.endPass();
+    }
 }
 
 void Device::setAttributeArrays(uint32_t wanted)
@@ -282,11 +295,8 @@ void Device::beforeDraw()
     if (m_samplersPending)
         bindSamplers();
     if (m_timePasses) {
-        const int width = m_framebuffer ? m_framebuffer->getWidth() : (m_viewport ? (*m_viewport)[2] : 0);
-        const int height = m_framebuffer ? m_framebuffer->getHeight() : (m_viewport ? (*m_viewport)[3] : 0);
         const std::string& program = m_program->getName();
-        const std::string name = (program.empty() ? std::string("unnamed") : program) + " " + std::to_string(width) +
-                                 "x" + std::to_string(height);
+        const std::string name = passName(program.empty() ? "unnamed" : program.c_str());
         if (!m_passTimer.openPass().empty() && m_passTimer.openPass() != name)
             endPass();
         m_passTimer.drew(name);

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -168,6 +169,8 @@ private:
     void uploadMatrix(int id);
     // The draw target is about to change: the pass drawn so far ends (while timing passes).
     void endPass();
+    // "<what> <width>x<height>" of the current target, naming a timed pass.
+    std::string passName(const char* what) const;
 
     RefPtr<Framebuffer> m_framebuffer;
     RefPtr<Program> m_program;

@@ -7,8 +7,8 @@
 // Where a frame's GPU time goes, pass by pass (for benchmarks). While the device times passes
 // it waits for the GPU each time the draw target or the program changes and at the end of the
 // frame, and charges the wait together with the submission before it to the pass that just
-// ended. A pass is named after its program and the size of its target; work before the first
-// draw of a pass (clears, the frame's own processor work) is "clear". Waiting between passes
+// ended. The device names a pass after its program and the size of its target, and work
+// before the first draw of a pass (clears, the frame's own processor work) "clear". Waiting between passes
 // stops the GPU from overlapping them and makes it store and reload the target more often,
 // so the frame gets slower: the shares are what to read.
 struct PassTime
@@ -26,7 +26,8 @@ public:
     void drew(const std::string& name);
     // The name of the open pass, empty before its first draw.
     const std::string& openPass() const { return m_name; }
-    // The open pass ends once the GPU has finished it (the caller waited just before).
+    // The open pass ends once the GPU has finished it (the caller waited just before); one
+    // that drew nothing is "clear".
     void endPass();
 
     // The passes of the frame in progress, in the order they ran.
