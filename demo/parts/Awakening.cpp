@@ -158,7 +158,7 @@ RefPtr<Node> Awakening::buildTree()
 
     ResourceCheck need(kPartName);
     RefPtr<Node> seaBranch;
-    if (!m_skyAndSea->build(need, root, this, m_waterProgram, seaBranch) || !buildMachine(need, root, seaBranch) ||
+    if (!m_skyAndSea->build(need, this, m_waterProgram, seaBranch) || !buildMachine(need, root, seaBranch) ||
         !buildEffects(need, root))
         return nullptr;
     // The third camera follows the body.
