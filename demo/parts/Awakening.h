@@ -88,7 +88,8 @@ protected:
 private:
     bool readParameters();
     RefPtr<Node> buildTree();
-    bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
+    // The machine's opaque branches, the sea and sky (which they cover), then the blended ones.
+    bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root, const RefPtr<Node>& seaBranch);
     bool buildEffects(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     void createLightBalls();
 
