@@ -47,6 +47,7 @@ constexpr int kRingBin = 2;
 constexpr int kTubeBin = 3;
 constexpr int kLightBalls = 64;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
+constexpr uint32_t kSeed = 0xDEADBEEFu;
 // Marks fade over 16 beats, light balls within half a beat: that much is replayed.
 constexpr float kRememberedBeats = 16.0f;
 constexpr float kReplayStep = 1.0f / 16.0f;
@@ -310,6 +311,12 @@ void Awakening::createLightBalls()
 {
     m_lightBalls = new ParticleSystem();
     m_lightBalls->initiate(kLightBalls);
+    seedLightBalls();
+}
+
+void Awakening::seedLightBalls()
+{
+    m_random = kSeed;
     for (Particle& ball : m_lightBalls->m_particles) {
         float u[5];
         for (float& value : u)
@@ -358,8 +365,22 @@ void Awakening::onUpdate(float beat)
 
 void Awakening::catchUp(float beat)
 {
-    for (float b = std::max(FIRST_BEAT, beat - kRememberedBeats); b < beat; b += kReplayStep)
+    restart();
+    const float start = std::min(beat, std::max(FIRST_BEAT, beat - kRememberedBeats));
+    // Nodes that follow a camera read where it stood at the update before: prime them from
+    // this beat, not from the frame before the jump.
+    ForwardScene::onUpdate(start);
+    for (float b = start; b < beat; b += kReplayStep)
         advance(b);
+}
+
+void Awakening::restart()
+{
+    m_mainCamera = m_camera = m_cameras.front();
+    m_shadowCamera = m_cameras.back();
+    m_legs->restart();
+    seedLightBalls();
+    m_greetings->restart();
 }
 
 void Awakening::selectCamera(float beat)
@@ -413,7 +434,8 @@ void Awakening::updateLightBalls(float beat)
 bool Awakening::upload(float beat)
 {
     bool ok = m_legs->upload() && m_lightBalls->upload();
-    if (beat < GREETINGS_END)
+    // Drawn up to and with their last beat: after a jump the replay's flight is what shows.
+    if (beat <= GREETINGS_END)
         ok = m_greetings->upload() && ok;
     return ok;
 }

@@ -91,15 +91,20 @@ private:
     bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     bool buildEffects(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     void createLightBalls();
+    // The light balls as the part starts, the random sequence from its seed.
+    void seedLightBalls();
 
     // The camera, its field of view, the sky and the sea for the frame.
     void selectCamera(float beat);
     // The scene, the legs, the light balls and the greetings at `beat`, on the processor only.
     void advance(float beat);
     void updateLightBalls(float beat);
-    // The trail marks and light balls remember earlier frames: a frame far from the last one
-    // first replays the beats that can still be seen.
+    // The trail marks, light balls and greetings remember earlier frames: a frame far from the
+    // last one starts them afresh and replays the beats that can still be seen, so it shows
+    // what it would after any other frame.
     void catchUp(float beat);
+    // Everything that lives from frame to frame as it is when the part starts.
+    void restart();
     bool upload(float beat);
     void setProgramUniforms(RefPtr<Device>& device, float beat);
     void updateComposite(float beat);

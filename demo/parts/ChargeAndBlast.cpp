@@ -411,8 +411,23 @@ void ChargeAndBlast::onUpdate(float beat)
 
 void ChargeAndBlast::catchUp(float beat)
 {
-    for (float b = std::max(FIRST_BEAT, beat - kRememberedBeats); b < beat; b += kReplayStep)
+    restart();
+    const float start = std::min(beat, std::max(FIRST_BEAT, beat - kRememberedBeats));
+    // Nodes that follow a camera read where it stood at the update before: prime them from
+    // this beat, not from the frame before the jump.
+    ForwardScene::onUpdate(start);
+    for (float b = start; b < beat; b += kReplayStep)
         advance(b, b >= beat - kRememberedField);
+}
+
+void ChargeAndBlast::restart()
+{
+    m_mainCamera = m_camera = m_cameras.front();
+    m_shadowCamera = m_cameras.back();
+    m_legs->restart();
+    m_laser->restart();
+    m_lightBalls->restart();
+    m_metaballs->restart();
 }
 
 void ChargeAndBlast::selectCamera(float beat)
@@ -446,7 +461,9 @@ void ChargeAndBlast::advance(float beat, bool withField)
 bool ChargeAndBlast::upload(float beat)
 {
     bool ok = m_lightBalls->upload();
-    if (beat < BLAST)
+    // The machine is drawn up to and with the blast's beat: after a jump the replay's legs and
+    // sparks are what shows on it.
+    if (beat <= BLAST)
         ok = m_legs->upload() && m_laser->upload() && ok;
     if (beat >= BLAST && beat <= METABALLS_END)
         ok = m_metaballs->polygonize() && ok;

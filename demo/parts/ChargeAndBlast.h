@@ -95,7 +95,12 @@ private:
     // The scene and everything that lives from frame to frame, on the processor only; the
     // metaball field only when `withField`.
     void advance(float beat, bool withField);
+    // Legs, sparks, light balls and the metaball field remember earlier frames: a frame far
+    // from the last one starts them afresh and replays the beats that can still be seen, so it
+    // shows what it would after any other frame.
     void catchUp(float beat);
+    // Everything that lives from frame to frame as it is when the part starts.
+    void restart();
     bool upload(float beat);
     void setProgramUniforms(RefPtr<Device>& device, float beat);
     void updateComposite(float beat);
