@@ -62,6 +62,8 @@ TEST_F(JumpReplayTest, AFrameAfterAJumpIsTheFrameAFreshPartDraws)
         // The last beat the greetings show, not updated on it: what the replay left.
         {"Awakening", awakening, 464.0f, {455.0f}},
         {"Awakening", awakening, 521.5f, {489.5f, 470.0f}},
+        {"Awakening", awakening, 489.5f, {402.5f}},
+        {"Awakening", awakening, 489.5f, {470.0f}},
         {"ChargeAndBlast", chargeAndBlast, 528.0f, {540.0f}},
         {"ChargeAndBlast", chargeAndBlast, 545.5f, {569.5f}},
         // The blast's beat, the machine still drawn; the gathering light balls.
