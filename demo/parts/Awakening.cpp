@@ -459,8 +459,10 @@ void Awakening::setProgramUniforms(RefPtr<Device>& device, float beat)
 
 void Awakening::onDraw(RefPtr<Device>& device, float beat)
 {
-    renderShadowPass(device, beat, m_shadowFbo, m_shadowCamera);
+    // The rings' program draws the shadow map too: its uniforms are this frame's before that
+    // pass, not what the last frame (or nothing, on the first) left in it.
     setProgramUniforms(device, beat);
+    renderShadowPass(device, beat, m_shadowFbo, m_shadowCamera);
     // Every program bound from here on gets the world-to-shadow-map matrix with its others.
     device->storeMatrix(SM_TEXTURE, shadowTextureMatrix(*static_cast<Camera*>(m_shadowCamera.get())));
     ForwardScene::onDraw(device, beat);

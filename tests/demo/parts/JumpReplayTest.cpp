@@ -83,18 +83,24 @@ TEST_F(JumpReplayTest, AFrameAfterAJumpIsTheFrameAFreshPartDraws)
         s_device->readBackbuffer(0, 0, 64, 64, picture.window.data());
         return picture;
     };
+    // Each part starts on libraries nothing has drawn with, as in a program that has just
+    // started: the programs, shared by both parts, hold no uniform an earlier frame set.
+    auto drawFromStart = [&](const std::function<RefPtr<ForwardScene>()>& make, const std::vector<float>& beats) {
+        stopLibraries();
+        startLibraries();
+        Picture picture;
+        RefPtr<ForwardScene> part = make();
+        EXPECT_TRUE(s_ready && part->initiate()) << log.text();
+        if (s_ready && part->getScene())
+            picture = draw(part, beats);
+        part->terminate();
+        return picture;
+    };
     for (const auto& c : cases) {
         std::vector<float> jumped = c.before;
         jumped.push_back(c.beat);
-        // Each part lets go of its library names before the next is made.
-        RefPtr<ForwardScene> fresh = c.make();
-        ASSERT_TRUE(fresh->initiate()) << log.text();
-        const Picture expected = draw(fresh, {c.beat});
-        fresh->terminate();
-        RefPtr<ForwardScene> part = c.make();
-        ASSERT_TRUE(part->initiate()) << log.text();
-        const Picture seen = draw(part, jumped);
-        part->terminate();
+        const Picture expected = drawFromStart(c.make, {c.beat});
+        const Picture seen = drawFromStart(c.make, jumped);
 
         std::string before;
         for (float beat : c.before)
