@@ -62,6 +62,7 @@ TEST_F(JumpReplayTest, AFrameAfterAJumpIsTheFrameAFreshPartDraws)
         // The last beat the greetings show, not updated on it: what the replay left.
         {"Awakening", awakening, 464.0f, {455.0f}},
         {"Awakening", awakening, 521.5f, {489.5f, 470.0f}},
+        // The walk, seen by the camera that follows the body, its rings shadowing the sea.
         {"Awakening", awakening, 489.5f, {402.5f}},
         {"Awakening", awakening, 489.5f, {470.0f}},
         {"ChargeAndBlast", chargeAndBlast, 528.0f, {540.0f}},
