@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <bit>
 #include <memory>
 #include <vector>
 
@@ -87,14 +86,14 @@ void drawFrames(benchmark::State& state, int what)
     }
     device->resetDevice();
     if (what & SEA) {
-        // The sectors in view are the ones drawn.
+        // The pieces in view are the ones drawn.
         const Mat4 mvp = skySeaProjection(v, aspect) * skySeaViewMatrix(v);
-        const uint32_t bins = SeaModel::visibleBins(mvp, WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f),
-                                                    WaterGrid::ringRadius(WaterGrid::RINGS - 1, 1.0f, 1000.0f));
-        const int sectors = std::popcount(bins >> 1);
-        state.counters["sea_sectors"] = sectors;
-        state.counters["sea_triangles"] =
-            ((bins & 1u) ? WaterGrid::INNER_INDEX_COUNT / 3 : 0) + sectors * (WaterGrid::SECTOR_INDEX_COUNT / 3);
+        const SeaModel::Bins bins = SeaModel::visibleBins(mvp, SeaModel::bandRadii(1.0f, 1000.0f));
+        int triangles = 0;
+        for (int b = 0; b < WaterGrid::BIN_COUNT; ++b)
+            triangles += bins[size_t(b)] ? WaterGrid::binIndexCount(b) / 3 : 0;
+        state.counters["sea_pieces"] = double(bins.count());
+        state.counters["sea_triangles"] = triangles;
     }
     state.counters["pixels"] = double(width) * height;
 }

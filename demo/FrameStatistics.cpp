@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -64,5 +65,36 @@ std::string FrameStatistics::describe() const
     }
     if (m_audited)
         out += "; stale " + std::to_string(m_stale);
+    return out;
+}
+
+void FrameStatistics::addPasses(const std::vector<PassTime>& passes)
+{
+    ++m_timedFrames;
+    for (const PassTime& pass : passes) {
+        PassTotal& total = m_passes[pass.name];
+        total.ms += pass.ms;
+        ++total.count;
+    }
+}
+
+std::string FrameStatistics::describePasses() const
+{
+    if (m_timedFrames == 0)
+        return "";
+    std::vector<std::pair<std::string, PassTotal>> order(m_passes.begin(), m_passes.end());
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+    double all = 0.0;
+    for (const auto& entry : order)
+        all += entry.second.ms;
+    const double n = static_cast<double>(m_timedFrames);
+    std::string out = "passes per frame:";
+    char text[160];
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PassTotal& total = order[i].second;
+        std::snprintf(text, sizeof text, "%s %s %.2f ms %.0f%% x%.3g", i ? "," : "", order[i].first.c_str(),
+                      total.ms / n, all > 0.0 ? 100.0 * total.ms / all : 0.0, static_cast<double>(total.count) / n);
+        out += text;
+    }
     return out;
 }

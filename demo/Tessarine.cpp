@@ -112,6 +112,7 @@ bool Tessarine::initiateShow()
     m_device = new Device();
     m_device->setAudit(m_options.auditGL);
     m_statistics.setAudited(m_options.auditGL);
+    m_device->setPassTiming(m_options.timePasses);
     m_loadingScreen->fadeIn(m_device, width, height, live);
 
     m_soundDevice = new SoundDevice();
@@ -232,6 +233,8 @@ void Tessarine::onTerminate()
     Log::instance().beginSection("terminate");
     if (m_statistics.frames() > 0)
         Log::instance().writeLine("Frame statistics: " + m_statistics.describe());
+    if (const std::string passes = m_statistics.describePasses(); !passes.empty())
+        Log::instance().writeLine("Pass times: " + passes);
     std::string trailer;
     if (m_encoder) {
         // The last frame read is still in its pixel buffer.
@@ -296,6 +299,8 @@ bool Tessarine::onFrame()
         if (m_options.measure) {
             m_device->finish();
             m_statistics.finishedFrame();
+            if (m_options.timePasses)
+                m_statistics.addPasses(m_device->getFramePasses());
         }
     }
     // The maker's show holds at its end until Escape; the readout is not part of the show's figures.

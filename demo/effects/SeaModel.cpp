@@ -52,29 +52,29 @@ bool mayShow(const std::array<Plane, 6>& planes, const float (*corners)[2], int 
 
 } // namespace
 
-SeaModel::SeaModel(const RefPtr<Mesh>& mesh, float innerRadius, float outerRadius)
-    : m_mesh(mesh), m_innerRadius(innerRadius), m_outerRadius(outerRadius)
-{
-}
+SeaModel::SeaModel(const RefPtr<Mesh>& mesh, const BandRadii& radii) : m_mesh(mesh), m_radii(radii) {}
 
-uint32_t SeaModel::visibleBins(const Mat4& modelViewProjection, float innerRadius, float outerRadius)
+SeaModel::Bins SeaModel::visibleBins(const Mat4& modelViewProjection, const BandRadii& radii)
 {
     const std::array<Plane, 6> planes = clipPlanes(modelViewProjection);
-    const float r = innerRadius;
-    const float disc[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
-    uint32_t visible = mayShow(planes, disc, 4) ? 1u : 0u;
+    Bins visible;
+    const float r = radii[0];
+    const float fan[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
+    visible[0] = mayShow(planes, fan, 4);
     const double span = 2.0 * std::numbers::pi / WaterGrid::SECTORS;
-    // The outer arc bulges past the chord between its ends; a corner on its middle covers it.
-    const double bulge = outerRadius / std::cos(span / 2.0);
     for (int sector = 0; sector < WaterGrid::SECTORS; ++sector) {
         const double a0 = sector * span, a1 = a0 + span, am = a0 + span / 2.0;
-        const float corners[5][2] = {{float(std::cos(a0) * innerRadius), float(std::sin(a0) * innerRadius)},
-                                     {float(std::cos(a0) * outerRadius), float(std::sin(a0) * outerRadius)},
-                                     {float(std::cos(am) * bulge), float(std::sin(am) * bulge)},
-                                     {float(std::cos(a1) * outerRadius), float(std::sin(a1) * outerRadius)},
-                                     {float(std::cos(a1) * innerRadius), float(std::sin(a1) * innerRadius)}};
-        if (mayShow(planes, corners, 5))
-            visible |= 2u << sector;
+        for (int band = 0; band < WaterGrid::BANDS; ++band) {
+            const double inner = radii[size_t(band)], outer = radii[size_t(band) + 1];
+            // The outer arc bulges past the chord between its ends; a corner on its middle covers it.
+            const double bulge = outer / std::cos(span / 2.0);
+            const float corners[5][2] = {{float(std::cos(a0) * inner), float(std::sin(a0) * inner)},
+                                         {float(std::cos(a0) * outer), float(std::sin(a0) * outer)},
+                                         {float(std::cos(am) * bulge), float(std::sin(am) * bulge)},
+                                         {float(std::cos(a1) * outer), float(std::sin(a1) * outer)},
+                                         {float(std::cos(a1) * inner), float(std::sin(a1) * inner)}};
+            visible[size_t(WaterGrid::bin(sector, band))] = mayShow(planes, corners, 5);
+        }
     }
     return visible;
 }
@@ -83,21 +83,19 @@ void SeaModel::onDraw(RefPtr<Device>& device, float)
 {
     ASSERT(m_mesh != 0);
     ASSERT(m_mesh->getIndexBinCount() == WaterGrid::BIN_COUNT);
-    const uint32_t visible =
-        visibleBins(device->getMatrix4(SM_MODEL_VIEW_PROJECTION), m_innerRadius, m_outerRadius);
-    if (!visible)
+    const Bins visible = visibleBins(device->getMatrix4(SM_MODEL_VIEW_PROJECTION), m_radii);
+    if (visible.none())
         return;
     device->setVertexBuffer(m_mesh->getVertexBuffer());
     device->setIndexBuffer(m_mesh->getIndexBuffer());
-    // Neighbouring bins lie next to each other in the index buffer: one draw per run (a run
-    // over the seam between the last sector and the first takes two).
+    // Neighbouring bins lie next to each other in the index buffer: one draw per run.
     for (int first = 0; first < WaterGrid::BIN_COUNT;) {
-        if (!(visible >> first & 1u)) {
+        if (!visible[size_t(first)]) {
             ++first;
             continue;
         }
         int end = first + 1;
-        while (end < WaterGrid::BIN_COUNT && (visible >> end & 1u))
+        while (end < WaterGrid::BIN_COUNT && visible[size_t(end)])
             ++end;
         const IndexBin& head = m_mesh->getIndexBin(first);
         int32_t minVertex = head.minVertex, maxVertex = head.maxVertex;
@@ -112,8 +110,18 @@ void SeaModel::onDraw(RefPtr<Device>& device, float)
     }
 }
 
+SeaModel::BandRadii SeaModel::bandRadii(float minRadius, float maxRadius)
+{
+    BandRadii radii{};
+    for (int b = 0; b <= WaterGrid::BANDS; ++b)
+        radii[size_t(b)] = WaterGrid::ringRadius(WaterGrid::BAND_RINGS[b], minRadius, maxRadius);
+    return radii;
+}
+
 RefPtr<SeaModel> radialSeaModel(const RefPtr<Mesh>& mesh)
 {
-    return new SeaModel(mesh, radialWaterMeshRadius(WaterGrid::INNER_RINGS - 1),
-                        radialWaterMeshRadius(WaterGrid::RINGS - 1));
+    SeaModel::BandRadii radii{};
+    for (int b = 0; b <= WaterGrid::BANDS; ++b)
+        radii[size_t(b)] = radialWaterMeshRadius(WaterGrid::BAND_RINGS[b]);
+    return new SeaModel(mesh, radii);
 }

@@ -7,24 +7,33 @@
 #include "rend/Mesh.h"
 #include "scenegraph/Drawable.h"
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 
-// The radial sea, drawn by bin: the inner disc and those wedges of the grid that reach into
-// the view, neighbours in one call. The sea programs declare "ModelViewProjectionMatrix", so
-// the device holds the sea's own matrix when it is drawn.
+// The radial sea, drawn by bin: the fan and those pieces of the grid (a band of rings in a
+// sector) that reach into the view, neighbours in one call. The sea programs declare
+// "ModelViewProjectionMatrix", so the device holds the sea's own matrix when it is drawn.
 class SeaModel : public Drawable
 {
 public:
-    // The mesh as createWaterMesh makes it (WaterGrid::BIN_COUNT bins); the radii of its ring
-    // WaterGrid::INNER_RINGS - 1, where the wedges start, and of its last ring.
-    SeaModel(const RefPtr<Mesh>& mesh, float innerRadius, float outerRadius);
+    // Radii of the rings WaterGrid::BAND_RINGS, where the bands start and end.
+    using BandRadii = std::array<float, WaterGrid::BANDS + 1>;
+    // Bit b for bin b of the grid.
+    using Bins = std::bitset<WaterGrid::BIN_COUNT>;
+
+    // The band radii of the grid createWaterMesh(minRadius, maxRadius) makes.
+    static BandRadii bandRadii(float minRadius, float maxRadius);
+
+    // The mesh as createWaterMesh makes it (WaterGrid::BIN_COUNT bins) and its band radii.
+    SeaModel(const RefPtr<Mesh>& mesh, const BandRadii& radii);
 
     void onDraw(RefPtr<Device>& device, float time) override;
 
-    // Bit b set when bin b of the grid (0 the inner disc, 1 + k sector k) may show through
-    // the clip volume of modelViewProjection (model space: the grid in the x/z plane). The
-    // pieces are taken as high and as wide as the waves can lift and push them.
-    static uint32_t visibleBins(const Mat4& modelViewProjection, float innerRadius, float outerRadius);
+    // The bins that may show through the clip volume of modelViewProjection (model space: the
+    // grid in the x/z plane). The pieces are taken as high and as wide as the waves can lift
+    // and push them.
+    static Bins visibleBins(const Mat4& modelViewProjection, const BandRadii& radii);
 
     // Waves of every part's sea stay within this of the rest plane, up and sideways (their
     // amplitudes add up to 0.52 at most).
@@ -32,8 +41,7 @@ public:
 
 private:
     RefPtr<Mesh> m_mesh;
-    float m_innerRadius;
-    float m_outerRadius;
+    BandRadii m_radii;
 };
 
 // The shared radial sea (radialWaterMesh) as a model.

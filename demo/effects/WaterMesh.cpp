@@ -41,10 +41,8 @@ bool WaterGrid::build(float minRadius, float maxRadius)
     };
     for (uint32_t s = 0; s < SEGMENTS; ++s)
         indices.insert(indices.end(), {uint32_t(CENTRE), (s + 1) % SEGMENTS, s});
-    for (uint32_t r = 0; r + 1 < INNER_RINGS; ++r)
-        band(r, 0, SEGMENTS);
     for (uint32_t sector = 0; sector < SECTORS; ++sector)
-        for (uint32_t r = INNER_RINGS - 1; r + 1 < RINGS; ++r)
+        for (uint32_t r = 0; r + 1 < RINGS; ++r)
             band(r, sector * SECTOR_SEGMENTS, (sector + 1) * SECTOR_SEGMENTS);
     points.push_back(0.0f);
     points.push_back(0.0f);
@@ -84,8 +82,8 @@ RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius)
     std::vector<IndexBin> bins;
     for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
         IndexBin bin;
-        bin.firstIndex = b == 0 ? 0 : WaterGrid::INNER_INDEX_COUNT + (b - 1) * WaterGrid::SECTOR_INDEX_COUNT;
-        bin.indexCount = b == 0 ? WaterGrid::INNER_INDEX_COUNT : WaterGrid::SECTOR_INDEX_COUNT;
+        bin.firstIndex = WaterGrid::binFirstIndex(b);
+        bin.indexCount = WaterGrid::binIndexCount(b);
         const auto run = grid.indices.begin() + bin.firstIndex;
         const auto [low, high] = std::minmax_element(run, run + bin.indexCount);
         bin.minVertex = int32_t(*low);

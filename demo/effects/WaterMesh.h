@@ -11,28 +11,49 @@
 // ring into triangles facing +y. A last point at the centre closes the first ring with a fan:
 // seas without an island over the origin would show a hole there.
 //
-// The triangles are stored in bins a camera can skip: first the inner disc (the fan and the
-// rings up to INNER_RINGS), then 16 wedges of 16 segments each from there outwards, every
-// bin one contiguous run of indices.
+// The triangles are stored in bins a camera can skip: first the fan, then 32 sectors of 8
+// segments each, every sector cut into 5 bands of rings (the rings between BAND_RINGS[b]
+// and BAND_RINGS[b + 1]); every bin is one contiguous run of indices, sector by sector and
+// within a sector from the centre out. Most of the grid's triangles are beside or behind
+// any view, and the pieces are small enough that few of those are drawn.
 struct WaterGrid
 {
     static constexpr int RINGS = 256;
     static constexpr int SEGMENTS = 256;
-    static constexpr int INNER_RINGS = 40;
-    static constexpr int SECTORS = 16;
+    static constexpr int SECTORS = 32;
     static constexpr int SECTOR_SEGMENTS = SEGMENTS / SECTORS;
-    static constexpr int BIN_COUNT = SECTORS + 1;
+    static constexpr int BANDS = 5;
+    static constexpr int BAND_RINGS[BANDS + 1] = {0, 40, 96, 144, 192, RINGS - 1};
+    static constexpr int BIN_COUNT = 1 + SECTORS * BANDS;
     static constexpr int CENTRE = RINGS * SEGMENTS;
     static constexpr int VERTEX_COUNT = RINGS * SEGMENTS + 1;
-    static constexpr int INNER_INDEX_COUNT = (INNER_RINGS - 1) * SEGMENTS * 6 + SEGMENTS * 3;
-    static constexpr int SECTOR_INDEX_COUNT = (RINGS - INNER_RINGS) * SECTOR_SEGMENTS * 6;
-    static constexpr int INDEX_COUNT = INNER_INDEX_COUNT + SECTORS * SECTOR_INDEX_COUNT;
+    static constexpr int FAN_INDEX_COUNT = SEGMENTS * 3;
+    static constexpr int SECTOR_INDEX_COUNT = (RINGS - 1) * SECTOR_SEGMENTS * 6;
+    static constexpr int INDEX_COUNT = FAN_INDEX_COUNT + SECTORS * SECTOR_INDEX_COUNT;
+
+    // Bin 0 is the fan; bin 1 + k * BANDS + b band b of sector k.
+    static constexpr int bin(int sector, int band) { return 1 + sector * BANDS + band; }
+    // Where a bin's indices start and how many it has.
+    static constexpr int binFirstIndex(int bin)
+    {
+        if (bin == 0)
+            return 0;
+        const int sector = (bin - 1) / BANDS, band = (bin - 1) % BANDS;
+        return FAN_INDEX_COUNT + sector * SECTOR_INDEX_COUNT + BAND_RINGS[band] * SECTOR_SEGMENTS * 6;
+    }
+    static constexpr int binIndexCount(int bin)
+    {
+        if (bin == 0)
+            return FAN_INDEX_COUNT;
+        const int band = (bin - 1) % BANDS;
+        return (BAND_RINGS[band + 1] - BAND_RINGS[band]) * SECTOR_SEGMENTS * 6;
+    }
 
     // (x, z) per vertex, vertex r * SEGMENTS + s on ring r at angle s * 2 pi / SEGMENTS; the
     // centre last.
     std::vector<float> points;
-    // The inner disc's triangles at [0, INNER_INDEX_COUNT), then sector k's at
-    // INNER_INDEX_COUNT + k * SECTOR_INDEX_COUNT; sector k covers segments 16 k to 16 k + 16.
+    // The fan's triangles, then sector k's (segments 8 k to 8 k + 8) band by band: the bins
+    // in order (binFirstIndex, binIndexCount).
     std::vector<uint32_t> indices;
 
     // False, and nothing built, unless 0 < minRadius < maxRadius (both finite).
@@ -42,7 +63,7 @@ struct WaterGrid
 };
 
 // The grid as a mesh: "POSITION" as two floats (x, z), 32-bit indices, the grid's bins as
-// index bins (the inner disc, then the sectors in order).
+// index bins (the fan, then the sectors' bands in order).
 // Null and one log line for radii the grid refuses.
 RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius);
 

@@ -103,7 +103,8 @@ RefPtr<Node> Awakening::buildTree()
     m_mainCamera = m_camera = m_cameras.front();
 
     ResourceCheck need(kPartName);
-    if (!m_skyAndSea->build(need, root, this, m_waterProgram) || !buildMachine(need, root) ||
+    RefPtr<Node> seaBranch;
+    if (!m_skyAndSea->build(need, this, m_waterProgram, seaBranch) || !buildMachine(need, root, seaBranch) ||
         !buildEffects(need, root))
         return nullptr;
     // The third camera follows the body.
@@ -111,7 +112,7 @@ RefPtr<Node> Awakening::buildTree()
     return root;
 }
 
-bool Awakening::buildMachine(ResourceCheck& need, const RefPtr<Node>& root)
+bool Awakening::buildMachine(ResourceCheck& need, const RefPtr<Node>& root, const RefPtr<Node>& seaBranch)
 {
     const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
     RefPtr<Program> cuboid = need.program("awakening/cuboid");
@@ -171,6 +172,7 @@ bool Awakening::buildMachine(ResourceCheck& need, const RefPtr<Node>& root)
         return false;
     ringSamplers->setMask(kAllBits);
     append(root, ringNode);
+    append(root, seaBranch);
 
     // A tube of light on each leg, placed by the legs every frame.
     RefPtr<Node> tubeModel = new Model(mesh);

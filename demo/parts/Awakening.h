@@ -81,7 +81,8 @@ protected:
     void updateComposite(float beat) override;
 
 private:
-    bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
+    // The machine's opaque branches, the sea and sky (which they cover), then the blended ones.
+    bool buildMachine(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root, const RefPtr<Node>& seaBranch);
     bool buildEffects(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root);
     void createLightBalls();
     // The light balls as the part starts, the random sequence from its seed.

@@ -40,7 +40,8 @@ RefPtr<Node> withMask(RefPtr<Node> node)
 } // namespace
 
 bool BlastIslands::build(ResourceCheck& need, const RefPtr<Node>& root, SkyAndSea& skyAndSea,
-                         const std::vector<LightwaveItem>& items, std::vector<std::pair<Vec3, Vec3>>& anchors)
+                         const std::vector<LightwaveItem>& items, std::vector<std::pair<Vec3, Vec3>>& anchors,
+                         const RefPtr<Node>& seaBranch)
 {
     RefPtr<Program> crater = need.program("chargeandblast/crater");
     m_techProgram = need.program("chargeandblast/tech");
@@ -68,7 +69,6 @@ bool BlastIslands::build(ResourceCheck& need, const RefPtr<Node>& root, SkyAndSe
                                       {"depth", "shadow_depth"}}),
                             new SimpleModel(craterMesh, true, -1)}))
         return false;
-    append(root, craterNode);
 
     // The three tech islands share the program node's place.
     RefPtr<Node> techNode = new ProgramNode(m_techProgram, false);
@@ -103,7 +103,11 @@ bool BlastIslands::build(ResourceCheck& need, const RefPtr<Node>& root, SkyAndSe
     if (!joints)
         return false;
     append(root, joints);
-    return buildPipes(need, root, skyAndSea, items, anchors);
+    if (!buildPipes(need, root, skyAndSea, items, anchors))
+        return false;
+    append(root, seaBranch);
+    append(root, craterNode);
+    return true;
 }
 
 RefPtr<Model> BlastIslands::createTechIsland(const RefPtr<Program>& program, const std::string& meshName,

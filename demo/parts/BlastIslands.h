@@ -21,11 +21,13 @@ class BlastIslands : public Object
 public:
     static constexpr const char* JOINTS_FILE = "data/scenes/charge_and_blast_baked_joints.lws";
 
-    // The crater, tech-island, rock, joint and pipe branches as the next children of `root`,
-    // in that order; the end points of pipes 5 to 30 (counted from 1) go to `anchors`. False
-    // with a log line naming what is missing or refused.
+    // The tech-island, rock, joint and pipe branches, then `seaBranch` (sea and sky) and the
+    // crater (which blends over the sea) as the next children of `root`; the sea comes after
+    // what stands in it so it shades only what they leave. The end points of pipes 5 to 30 (counted from 1)
+    // go to `anchors`. False with a log line naming what is missing or refused.
     bool build(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root, SkyAndSea& skyAndSea,
-               const std::vector<LightwaveItem>& items, std::vector<std::pair<Vec3, Vec3>>& anchors);
+               const std::vector<LightwaveItem>& items, std::vector<std::pair<Vec3, Vec3>>& anchors,
+               const RefPtr<Node>& seaBranch);
 
     // A Model on the mesh with one sampler-set node per bin, its "diffuse" the next name.
     RefPtr<Model> createTechIsland(const RefPtr<Program>& program, const std::string& meshName,

@@ -125,8 +125,9 @@ RefPtr<Node> ChargeAndBlast::buildTree()
     m_islands = new BlastIslands();
     m_lightBalls = new PipeLightBalls();
     std::vector<std::pair<Vec3, Vec3>> anchors;
-    if (!m_skyAndSea->build(need, root, this, m_waterProgram) ||
-        !m_islands->build(need, root, *m_skyAndSea, items, anchors) || !m_lightBalls->create(anchors) ||
+    RefPtr<Node> seaBranch;
+    if (!m_skyAndSea->build(need, this, m_waterProgram, seaBranch) ||
+        !m_islands->build(need, root, *m_skyAndSea, items, anchors, seaBranch) || !m_lightBalls->create(anchors) ||
         !buildMachine(need, root) || !buildEffects(need, root))
         return nullptr;
     return root;

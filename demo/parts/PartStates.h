@@ -18,12 +18,23 @@ inline BlendState blending(int32_t source, int32_t destination)
     return state;
 }
 
-// Neither tested nor written: domes behind everything.
+// Neither tested nor written.
 inline DepthStencilState depthOff()
 {
     DepthStencilState state;
     state.depthEnable = false;
     state.depthWrite = false;
+    return state;
+}
+
+// Domes on the far plane, drawn after the opaque scene: only where nothing else was drawn
+// (the depth there is still the cleared 1), so they shade no pixel the scene covers.
+inline DepthStencilState behindEverything()
+{
+    DepthStencilState state;
+    state.depthEnable = true;
+    state.depthWrite = false;
+    state.depthFunc = CMP_LEQUAL;
     return state;
 }
 

@@ -5,6 +5,7 @@
 #include "effects/WaterMesh.h"
 #include "parts/PartStates.h"
 #include "parts/SkyFollowCamera.h"
+#include "scenegraph/Group.h"
 #include "scenegraph/ProgramNode.h"
 #include "scenegraph/RenderStateNodes.h"
 #include "scenegraph/SimpleModel.h"
@@ -53,8 +54,8 @@ int SkyAndSea::atmosphereBinding(const Program& program) const
     return program.haveUniformBlock(kAtmosphereBlock) ? program.getUniformBlock(kAtmosphereBlock).index : -1;
 }
 
-bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const ForwardScene* part,
-                      const RefPtr<Program>& sea)
+bool SkyAndSea::build(ResourceCheck& need, const ForwardScene* part, const RefPtr<Program>& sea,
+                      RefPtr<Node>& branch)
 {
     RefPtr<Program> sky = need.program("skydome");
     RefPtr<Program> clouds = need.program("clouds");
@@ -76,7 +77,7 @@ bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const Forwa
     domeModel->addController(new SkyFollowCamera(part));
     RefPtr<Node> skyNode = new ProgramNode(sky, false);
     if (!chain(skyNode, {new UniformBlockNode(atmosphereBinding(*sky), m_atmosphereBuffer),
-                         new DepthStencilStateNode(depthOff()), domeModel}))
+                         new DepthStencilStateNode(behindEverything()), domeModel}))
         return false;
 
     RefPtr<Node> cloudModel = new SimpleModel(cloudLayer, true, -1);
@@ -84,7 +85,8 @@ bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const Forwa
     cloudModel->addController(new SkyFollowCamera(part));
     RefPtr<Node> cloudNode = new ProgramNode(clouds, false);
     if (!chain(cloudNode, {new UniformBlockNode(atmosphereBinding(*clouds), m_atmosphereBuffer),
-                           new BlendDepthStencilStateNode(depthOff(), blending(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA)),
+                           new BlendDepthStencilStateNode(behindEverything(),
+                                                          blending(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA)),
                            samplers(need, clouds, {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}),
                            cloudModel}))
         return false;
@@ -105,8 +107,9 @@ bool SkyAndSea::build(ResourceCheck& need, const RefPtr<Node>& root, const Forwa
                          radialSeaModel(seaMesh)}))
         return false;
 
-    for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})
-        append(root, branch);
+    branch = new Group();
+    for (const RefPtr<Node>& child : {seaNode, skyNode, cloudNode})
+        append(branch, child);
     return true;
 }
 

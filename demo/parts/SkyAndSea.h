@@ -25,10 +25,12 @@ public:
     // Block offsets and rings from the sea program, which declares both blocks. False with a
     // log line naming the part when a block is missing or the two share a binding point.
     bool setupBlocks(const char* part, const RefPtr<Program>& sea);
-    // Sky, clouds and sea as the next children of `root`; false when a resource is missing
-    // (logged through `need`).
-    bool build(SceneBuilding::ResourceCheck& need, const RefPtr<Node>& root, const ForwardScene* part,
-               const RefPtr<Program>& sea);
+    // The sea, then the sky and clouds on the far plane, in `branch`; false when a resource
+    // is missing (logged through `need`). The part appends it after its opaque branches and
+    // before its blended ones: the depth they leave keeps the sea (the costliest shading of
+    // the frame) and the sky from shading pixels they cover.
+    bool build(SceneBuilding::ResourceCheck& need, const ForwardScene* part, const RefPtr<Program>& sea,
+               RefPtr<Node>& branch);
 
     // Sun at the time of day, seen from `eye`; the waves at `waveTime`. Both into their rings.
     void update(float timeOfDay, const Vec3& eye, float waveTime);

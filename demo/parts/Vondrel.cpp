@@ -42,11 +42,13 @@ constexpr float kShadowFov = 45.0f;
 constexpr float kShadowNear = 1.0f;
 constexpr float kShadowFar = 256.0f;
 
-DepthStencilState depthOff()
+// Domes on the far plane, drawn after the opaque scene: only where nothing else was drawn.
+DepthStencilState behindEverything()
 {
     DepthStencilState state;
-    state.depthEnable = false;
+    state.depthEnable = true;
     state.depthWrite = false;
+    state.depthFunc = CMP_LEQUAL;
     return state;
 }
 
@@ -210,7 +212,8 @@ RefPtr<Node> Vondrel::buildTree()
     m_mainCamera = m_camera = m_cameras.front();
     m_shadowCamera = m_cameras.back();
 
-    if (!buildSky(root, sea))
+    RefPtr<Node> seaBranch;
+    if (!buildSky(sea, seaBranch))
         return nullptr;
     std::vector<Vec3> creditSpots;
     RefPtr<Node> islands = buildIslands(creditSpots);
@@ -218,12 +221,13 @@ RefPtr<Node> Vondrel::buildTree()
     RefPtr<Node> credits = islands && head ? buildCredits(creditSpots) : nullptr;
     if (!credits)
         return nullptr;
-    for (const RefPtr<Node>& branch : {islands, head, credits})
+    // Sea and sky after what stands in front of them, so they shade only what it leaves.
+    for (const RefPtr<Node>& branch : {islands, head, seaBranch, credits})
         append(root, branch);
     return root;
 }
 
-bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
+bool Vondrel::buildSky(const RefPtr<Program>& sea, RefPtr<Node>& seaBranch)
 {
     ResourceCheck need(kPartName);
     RefPtr<Program> sky = need.program("skydome");
@@ -247,14 +251,14 @@ bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
     domeModel->setScale(Vec3(10.0f, 10.0f, 10.0f));
     domeModel->addController(new SkyFollowCamera(this));
     RefPtr<Node> skyNode = new ProgramNode(sky, false);
-    if (!chain(skyNode, {atmosphere(sky), new DepthStencilStateNode(depthOff()), domeModel}))
+    if (!chain(skyNode, {atmosphere(sky), new DepthStencilStateNode(behindEverything()), domeModel}))
         return false;
 
     RefPtr<Node> cloudModel = new SimpleModel(cloudLayer, true, -1);
     cloudModel->setFlags(Transform::T_TRANSLATION);
     cloudModel->addController(new SkyFollowCamera(this));
     RefPtr<Node> cloudNode = new ProgramNode(m_cloudsProgram, false);
-    if (!chain(cloudNode, {atmosphere(m_cloudsProgram), new BlendDepthStencilStateNode(depthOff(), alphaBlending()),
+    if (!chain(cloudNode, {atmosphere(m_cloudsProgram), new BlendDepthStencilStateNode(behindEverything(), alphaBlending()),
                            samplers(need, m_cloudsProgram,
                                     {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}),
                            cloudModel}))
@@ -276,8 +280,9 @@ bool Vondrel::buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea)
                          radialSeaModel(seaMesh)}))
         return false;
 
-    for (const RefPtr<Node>& branch : {skyNode, cloudNode, seaNode})
-        append(root, branch);
+    seaBranch = new Group();
+    for (const RefPtr<Node>& child : {seaNode, skyNode, cloudNode})
+        append(seaBranch, child);
     return true;
 }
 

@@ -44,7 +44,8 @@ private:
     bool readParameters();
     bool setupBlocks(const RefPtr<Program>& sea);
     RefPtr<Node> buildTree();
-    bool buildSky(const RefPtr<Node>& root, const RefPtr<Program>& sea);
+    // The sea, then sky and clouds on the far plane, as one branch for after the opaque ones.
+    bool buildSky(const RefPtr<Program>& sea, RefPtr<Node>& seaBranch);
     RefPtr<Node> buildIslands(std::vector<Vec3>& creditSpots);
     RefPtr<Node> buildHead();
     RefPtr<Node> buildCredits(const std::vector<Vec3>& creditSpots);

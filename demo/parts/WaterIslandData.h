@@ -37,7 +37,7 @@ enum Blocks : uint8_t
 enum States
 {
     DEFAULT_STATES,
-    NO_DEPTH,
+    BEHIND_EVERYTHING,
     ALPHA_OVER_SKY,
     NO_CULLING,
     ALPHA_CUT,
@@ -86,7 +86,7 @@ enum BranchIndex
 };
 
 inline constexpr Branch kBranches[BRANCH_COUNT] = {
-    {"skydome", 0, -1, ATMOSPHERE, NO_DEPTH, {}},
+    {"skydome", 0, -1, ATMOSPHERE, BEHIND_EVERYTHING, {}},
     {"clouds", 0, -1, ATMOSPHERE, ALPHA_OVER_SKY, {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}},
     {"waterisland/water",
      0,
@@ -146,6 +146,13 @@ inline constexpr Branch kBranches[BRANCH_COUNT] = {
      DARKENING,
      {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}},
 };
+
+// Opaque branches first, then the sea and the sky (the costliest shading, skipped where the
+// opaque ones cover it), then the blended ones over all of it.
+inline constexpr int kDrawOrder[BRANCH_COUNT] = {B_GEOMETRY,   B_TREES,   B_PIPES,         B_FLOWER_BED, B_GRASS,
+                                                 B_SEA,        B_RIBBONS, B_SKY,           B_CLOUDS,     B_FLOWERS,
+                                                 B_FREEZE_FRAMES, B_CREATURES, B_LIGHT_BALLS, B_SHOCKWAVE, B_LINES,
+                                                 B_CIRCLES};
 
 // The sampler sets of the island, the stones and the cuboid under "geometry_atmos".
 inline constexpr Sampler kShore[] = {{"diffuse", "mud2.jpg"}, {"detail", "terrain_detail.jpg"}, {"bumpmap", "mud-dot3.jpg"}};

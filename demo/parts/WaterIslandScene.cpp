@@ -73,10 +73,13 @@ RefPtr<Node> stateNode(States states)
     switch (states) {
     case DEFAULT_STATES:
         return nullptr;
-    case NO_DEPTH:
-        return new DepthStencilStateNode(depth(false, false));
+    // The domes lie on the far plane and are drawn after the opaque scene: only where it left
+    // the cleared depth.
+    case BEHIND_EVERYTHING:
+        return new DepthStencilStateNode(depth(true, false, CMP_LEQUAL));
     case ALPHA_OVER_SKY:
-        return new BlendDepthStencilStateNode(depth(false, false), blend(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA));
+        return new BlendDepthStencilStateNode(depth(true, false, CMP_LEQUAL),
+                                              blend(BLEND_SRC_ALPHA, BLEND_ONE_MINUS_SRC_ALPHA));
     case NO_CULLING:
         return new RasterizerStateNode(noCulling());
     case ALPHA_CUT:
@@ -293,7 +296,7 @@ RefPtr<Node> WaterIsland::createBranches(const LightwaveSceneLoader& loader)
     RefPtr<Node> root = new Group();
     root->setMask(kAllBits);
 
-    for (int b = 0; b < BRANCH_COUNT; ++b) {
+    for (int b : kDrawOrder) {
         const Branch& branch = kBranches[b];
         const RefPtr<Program> program = resources.program(branch.program);
         RefPtr<Node> programNode = append(root, new ProgramNode(program, false));

@@ -122,6 +122,7 @@ const char* CommandLine::usage()
            "  --measure              wait for every frame to be rendered and write its times to log.txt\n"
            "  --audit-gl             check every state and bind call against GL's own state and count\n"
            "                         in log.txt those that changed nothing (slow; for benchmarks)\n"
+           "  --time-passes          --measure, and log what each pass of a frame took (slow)\n"
            "\n"
            "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
 }
@@ -151,6 +152,9 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             measure = true;
         } else if (arg == "--audit-gl") {
             auditGL = true;
+        } else if (arg == "--time-passes") {
+            timePasses = true;
+            measure = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {

@@ -39,6 +39,9 @@ struct CommandLine
     // Check every state and bind call against GL before sending it and count those that
     // changed nothing (for benchmarks: it asks GL for its state at every call).
     bool auditGL = false;
+    // Measure, and wait for the GPU at every change of draw target to log what each pass of
+    // a frame took (for benchmarks: the waits slow the frame down).
+    bool timePasses = false;
 
     // Fills the options from argv; false with a message in `error` on a bad command line.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -74,10 +74,39 @@ void Device::setAudit(bool on)
     GLBindings::setAudit(on);
 }
 
+void Device::setPassTiming(bool on)
+{
+    m_timePasses = on;
+}
+
+std::string Device::passName(const char* what) const
+{
+    const int width = m_framebuffer ? m_framebuffer->getWidth() : (m_viewport ? (*m_viewport)[2] : 0);
+    const int height = m_framebuffer ? m_framebuffer->getHeight() : (m_viewport ? (*m_viewport)[3] : 0);
+    return std::string(what) + " " + std::to_string(width) + "x" + std::to_string(height);
+}
+
+void Device::endPass()
+{
+    if (!m_timePasses)
+        return;
+    glFinish();
+    CHECK_GL_ERROR();
+    // Work before a pass's first draw: its clears and the processor's work in between.
+    if (m_passTimer.openPass().empty())
+        m_passTimer.drew(passName("clear"));
+    m_passTimer.endPass();
+}
+
 void Device::resetDevice()
 {
     m_lastFrame = m_frame;
     m_frame = DeviceCounters();
+    if (m_timePasses) {
+        glFinish();
+        CHECK_GL_ERROR();
+        m_passTimer.beginFrame();
+    }
 
     setBlendState(BlendState());
     setDepthStencilState(DepthStencilState());
@@ -100,6 +129,8 @@ void Device::resetDevice()
 
 void Device::setFramebuffer(const RefPtr<Framebuffer>& framebuffer)
 {
+    if (framebuffer != m_framebuffer)
+        endPass();
     if (!framebuffer) {
         // The window's framebuffer, the viewport as it was.
         m_framebuffer = nullptr;
@@ -118,6 +149,7 @@ void Device::setBackbuffer(int32_t width, int32_t height)
     ASSERT(height > 0);
     if (!m_framebuffer)
         return;
+    endPass();
     m_framebuffer = nullptr;
     // The window's draw and read buffers are GL_BACK from the start and nothing changes them.
     GLBindings::bindDrawFramebuffer(0);
@@ -238,6 +270,11 @@ void Device::finish()
 {
     glFinish();
     CHECK_GL_ERROR();
+    if (m_timePasses) {
+        if (m_passTimer.openPass().empty())
+            m_passTimer.drew(passName("clear"));
+        m_passTimer.endPass();
+    }
 }
 
 void Device::setAttributeArrays(uint32_t wanted)
@@ -257,6 +294,13 @@ void Device::beforeDraw()
     }
     if (m_samplersPending)
         bindSamplers();
+    if (m_timePasses) {
+        const std::string& program = m_program->getName();
+        const std::string name = passName(program.empty() ? "unnamed" : program.c_str());
+        if (!m_passTimer.openPass().empty() && m_passTimer.openPass() != name)
+            endPass();
+        m_passTimer.drew(name);
+    }
 }
 
 void Device::setProgram(const RefPtr<Program>& program)

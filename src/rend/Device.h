@@ -4,6 +4,7 @@
 #include "math/Mat4.h"
 #include "rend/DeviceCounters.h"
 #include "rend/Framebuffer.h"
+#include "rend/PassTimer.h"
 #include "rend/IndexBuffer.h"
 #include "core/Object.h"
 #include "rend/Program.h"
@@ -18,7 +19,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 enum ClearFlags : uint32_t {
     CLEAR_COLOR = 1u << 0,
@@ -46,6 +49,9 @@ public:
     // While on, every state and bind call is checked against GL first and the redundant
     // ones are counted (DeviceCounters::redundant). Slow: for benchmarks.
     void setAudit(bool on);
+    // While on, the GPU is waited for at every change of draw target and the time charged to
+    // the pass that ended (getFramePasses). Slow: for benchmarks.
+    void setPassTiming(bool on);
 
     // Null leaves the window's framebuffer bound and the viewport as it was.
     void setFramebuffer(const RefPtr<Framebuffer>& framebuffer);
@@ -107,7 +113,8 @@ public:
     // The same from a framebuffer's first colour attachment.
     void readFramebuffer(const RefPtr<Framebuffer>& framebuffer, int32_t x, int32_t y, int32_t width, int32_t height,
                          uint8_t* rgba);
-    // Waits until the GPU has finished everything issued so far: for timing passes.
+    // Waits until the GPU has finished everything issued so far: for timing frames. Ends
+    // the open pass while passes are timed.
     void finish();
 
     const RefPtr<Framebuffer>& getFramebuffer() const { return m_framebuffer; }
@@ -123,6 +130,8 @@ public:
     // The frame in progress (since the last resetDevice) and the one before it.
     const DeviceCounters& getFrameCounters() const { return m_frame; }
     const DeviceCounters& getLastFrameCounters() const { return m_lastFrame; }
+    // The passes of the frame in progress up to the last finish(), while passes are timed.
+    const std::vector<PassTime>& getFramePasses() const { return m_passTimer.passes(); }
 
 private:
     // Compare, store, call GL: the one path by which a cached value reaches GL. `apply`
@@ -158,6 +167,10 @@ private:
     void beforeDraw();
     void bindSamplers();
     void uploadMatrix(int id);
+    // The draw target is about to change: the pass drawn so far ends (while timing passes).
+    void endPass();
+    // "<what> <width>x<height>" of the current target, naming a timed pass.
+    std::string passName(const char* what) const;
 
     RefPtr<Framebuffer> m_framebuffer;
     RefPtr<Program> m_program;
@@ -172,6 +185,8 @@ private:
     bool m_samplersPending = false;
     bool m_attributesPending = true;
     bool m_audit = false;
+    bool m_timePasses = false;
+    PassTimer m_passTimer;
     // Unknown (empty) until first set: the context's start values are not assumed.
     std::optional<std::array<GLint, 4>> m_viewport;
     std::optional<std::array<GLint, 4>> m_scissor;

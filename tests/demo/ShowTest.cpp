@@ -263,7 +263,8 @@ TEST(Show, AuditedFramesOfEveryPartSendGLNothingItHasAndKeepTheBindingRecordTrue
     TempDir dir;
     linkDataTree(dir.path());
     ProgramRunner program;
-    ASSERT_TRUE(program.start({"--headless", "--size", "64x36", "--measure", "--audit-gl", "--frames",
+    // Timing the passes on top only adds waits for the GPU: it must change none of that.
+    ASSERT_TRUE(program.start({"--headless", "--size", "64x36", "--measure", "--audit-gl", "--time-passes", "--frames",
                                "20:20.3:0.1,191.8:192.2:0.1,399.8:400.2:0.1,527.8:528.2:0.1,655.8:656.2:0.1,"
                                "719.8:720:0.1",
                                "--output", "shots"},
@@ -280,4 +281,12 @@ TEST(Show, AuditedFramesOfEveryPartSendGLNothingItHasAndKeepTheBindingRecordTrue
                       "clear 0 draw 0");
     EXPECT_TRUE(line.ends_with("; stale 0")) << line;
     EXPECT_EQ(log.find("GL binding record out of step"), std::string::npos) << log;
+
+    // Every part's scene and its composite into the window show among the timed passes.
+    const size_t passesAt = log.find("Pass times: passes per frame: ");
+    ASSERT_NE(passesAt, std::string::npos) << log;
+    const std::string passes = log.substr(passesAt, log.find('\n', passesAt) - passesAt);
+    for (const char* name : {"space/stars 64x36", "waterisland/water 64x36", "awakening/water 64x36",
+                             "chargeandblast/crater 64x36", "chargeandblast/tech_shadow 64x36", "post/blit_glow 64x36"})
+        EXPECT_NE(passes.find(name), std::string::npos) << name << " in " << passes;
 }

@@ -384,3 +384,53 @@ TEST_F(DeviceTest, TheDeviceAlwaysKnowsTheBoundProgram)
     EXPECT_FALSE(second->isBound());
     EXPECT_ASSERTION(second->setUniform4f("Colour", 1, 0, 0, 1), "isBound()");
 }
+
+// With pass timing on, the frame is cut wherever the target or the program changes, each
+// piece named after its program and target size ("clear" when it drew nothing), in order.
+TEST_F(DeviceTest, TimedPassesFollowTargetsAndProgramsInOrder)
+{
+    RefPtr<Program> first = compiledProgram("test/first", kColouredVertex, kColouredFragment);
+    RefPtr<Program> second = compiledProgram("test/second", kColouredVertex, kColouredFragment);
+    RefPtr<Framebuffer> small = colourTarget(8, 8);
+    RefPtr<Framebuffer> wide = colourTarget(16, 8);
+    RefPtr<VertexBuffer> vertices = leftHalfQuad();
+    auto draw = [&](const RefPtr<Program>& program) {
+        m_device->setProgram(program);
+        m_device->setVertexBuffer(vertices);
+        m_device->drawArrays(PT_TRIANGLES, 0, 3);
+    };
+
+    m_device->setPassTiming(true);
+    m_device->resetDevice();
+    m_device->setFramebuffer(small);
+    m_device->clear(CLEAR_COLOR);
+    draw(first);
+    draw(first);
+    draw(second);
+    m_device->setFramebuffer(wide);
+    draw(first);
+    m_device->setBackbuffer(64, 64);
+    m_device->finish();
+
+    std::vector<std::string> names;
+    for (const PassTime& pass : m_device->getFramePasses()) {
+        names.push_back(pass.name);
+        EXPECT_GE(pass.ms, 0.0) << pass.name;
+    }
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0].rfind("clear ", 0), 0u) << names[0];
+    EXPECT_EQ(names[1], "test/first 8x8");
+    EXPECT_EQ(names[2], "test/second 8x8");
+    EXPECT_EQ(names[3], "test/first 16x8");
+    EXPECT_EQ(names[4], "clear 64x64");
+
+    // A new frame starts an empty list; off, nothing is timed.
+    m_device->resetDevice();
+    EXPECT_TRUE(m_device->getFramePasses().empty());
+    m_device->setPassTiming(false);
+    m_device->setFramebuffer(small);
+    draw(first);
+    m_device->finish();
+    EXPECT_TRUE(m_device->getFramePasses().empty());
+    m_device->setFramebuffer(nullptr);
+}

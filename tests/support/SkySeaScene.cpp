@@ -102,8 +102,7 @@ bool SkySeaScene::load(const std::string& data)
     m_dome = meshes->load(data + "models/skydome-1.rmsh");
     m_seaMesh = createWaterMesh(1.0f, 1000.0f);
     if (m_seaMesh)
-        m_seaModel = new SeaModel(m_seaMesh, WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f),
-                                  WaterGrid::ringRadius(WaterGrid::RINGS - 1, 1.0f, 1000.0f));
+        m_seaModel = new SeaModel(m_seaMesh, SeaModel::bandRadii(1.0f, 1000.0f));
     if (!m_dome)
         Log::instance().writeLine("Unable to load mesh: " + data + "models/skydome-1.rmsh");
     return m_dome && m_seaMesh;

@@ -106,10 +106,13 @@ void stars(MeshBuilder& b)
 
 void asteroids(MeshBuilder& b)
 {
+    // 320 triangles a rock: the 256 belt rocks are specks and the 64 island stones a few dozen
+    // pixels across, and the normal map carries their surface; a finer sphere only cost
+    // vertex work (a third of Space's frame at 1280 triangles a rock).
     for (int variant = 0; variant < 6; ++variant) {
         b.beginBin();
         V3 stretch{1.0f + 0.15f * variant, 0.8f + 0.05f * variant, 1.0f};
-        b.addRock(3, rockShape(13001 + variant, 0.12f), T::scale(stretch * (1.0f / 1.15f)));
+        b.addRock(2, rockShape(13001 + variant, 0.12f), T::scale(stretch * (1.0f / 1.15f)));
     }
 }
 

@@ -44,36 +44,42 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
     EXPECT_EQ(grid.points[2 * 65536], 0.0f);
     EXPECT_EQ(grid.points[2 * 65536 + 1], 0.0f);
     EXPECT_EQ(grid.indices[0], 65536u);
-    // The seam closes: the last segment's triangles reach back to segment 0, in the inner
-    // disc (after the fan) and in the last sector.
-    EXPECT_EQ(grid.indices[768 + 255 * 6 + 1], 0u);
-    const size_t lastSector = WaterGrid::INNER_INDEX_COUNT + 15 * size_t(WaterGrid::SECTOR_INDEX_COUNT);
-    EXPECT_EQ(grid.indices[lastSector + 15 * 6 + 1], (WaterGrid::INNER_RINGS - 1) * 256u);
+    // The seam closes: the last sector's last segment reaches back to segment 0, on every ring.
+    const size_t lastSector = WaterGrid::FAN_INDEX_COUNT + 31 * size_t(WaterGrid::SECTOR_INDEX_COUNT);
+    EXPECT_EQ(grid.indices[lastSector + 7 * 6 + 1], 0u);
+    EXPECT_EQ(grid.indices[lastSector + (100 * 8 + 7) * 6 + 1], 100u * 256u);
 }
 
 // Every triangle lies in exactly one bin, and each bin holds only its own piece of the sea:
-// the inner disc up to its last ring, sector k between the angles k and k + 1 sixteenths of
-// a turn and from the inner disc's edge outwards.
+// the fan around the centre, band b of sector k between the angles k and k + 1 32nds of a
+// turn and between the rings BAND_RINGS[b] and BAND_RINGS[b + 1].
 TEST(WaterGrid, BinsHoldTheirOwnPieces)
 {
     WaterGrid grid;
     ASSERT_TRUE(grid.build(1.0f, 1000.0f));
-    const float inner = WaterGrid::ringRadius(WaterGrid::INNER_RINGS - 1, 1.0f, 1000.0f);
-    ASSERT_EQ(size_t(WaterGrid::INNER_INDEX_COUNT + 16 * WaterGrid::SECTOR_INDEX_COUNT), grid.indices.size());
-    auto radius = [&](uint32_t v) { return std::hypot(grid.points[2 * v], grid.points[2 * v + 1]); };
-    auto segment = [](uint32_t v) { return v % 256u; };
-    for (size_t i = 0; i < size_t(WaterGrid::INNER_INDEX_COUNT); ++i)
-        ASSERT_LE(radius(grid.indices[i]), inner * 1.0001f) << "inner index " << i;
-    for (uint32_t sector = 0; sector < 16; ++sector) {
-        const size_t first = WaterGrid::INNER_INDEX_COUNT + sector * size_t(WaterGrid::SECTOR_INDEX_COUNT);
-        for (size_t i = first; i < first + WaterGrid::SECTOR_INDEX_COUNT; ++i) {
-            const uint32_t v = grid.indices[i];
-            ASSERT_LT(v, 65536u) << "sector " << sector << " index " << i;
-            ASSERT_GE(radius(v), inner * 0.9999f) << "sector " << sector << " index " << i;
-            // Segments 16 k .. 16 k + 16, the last one being segment 0 of the next turn.
-            ASSERT_EQ((segment(v) + 256u - 16u * sector) % 256u <= 16u, true) << "sector " << sector << " vertex " << v;
-        }
+    int next = 0;
+    for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
+        ASSERT_EQ(WaterGrid::binFirstIndex(b), next) << "bin " << b;
+        next += WaterGrid::binIndexCount(b);
     }
+    ASSERT_EQ(size_t(next), grid.indices.size());
+
+    for (int i = 0; i < WaterGrid::FAN_INDEX_COUNT; ++i)
+        ASSERT_TRUE(grid.indices[size_t(i)] == 65536u || grid.indices[size_t(i)] < 256u) << "fan index " << i;
+    for (uint32_t sector = 0; sector < 32; ++sector)
+        for (int band = 0; band < WaterGrid::BANDS; ++band) {
+            const int b = WaterGrid::bin(int(sector), band);
+            const int first = WaterGrid::binFirstIndex(b);
+            for (int i = first; i < first + WaterGrid::binIndexCount(b); ++i) {
+                const uint32_t v = grid.indices[size_t(i)];
+                ASSERT_LT(v, 65536u) << "bin " << b << " index " << i;
+                const uint32_t ring = v / 256u, segment = v % 256u;
+                ASSERT_GE(int(ring), WaterGrid::BAND_RINGS[band]) << "bin " << b << " vertex " << v;
+                ASSERT_LE(int(ring), WaterGrid::BAND_RINGS[band + 1]) << "bin " << b << " vertex " << v;
+                // Segments 8 k .. 8 k + 8, the last one being segment 0 of the next turn.
+                ASSERT_LE((segment + 256u - 8u * sector) % 256u, 8u) << "bin " << b << " vertex " << v;
+            }
+        }
 }
 
 TEST(WaterGrid, BadRadiiAreRefused)
@@ -109,10 +115,10 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     EXPECT_EQ(vertices.getAttribute(0).components, 2);
     EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1569792);
     EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
-    // The inner disc, then the sixteen sectors, back to back.
-    ASSERT_EQ(mesh->getIndexBinCount(), 17);
+    // The fan, then the sectors' bands, back to back.
+    ASSERT_EQ(mesh->getIndexBinCount(), 1 + 32 * 5);
     int32_t next = 0;
-    for (int b = 0; b < 17; ++b) {
+    for (int b = 0; b < mesh->getIndexBinCount(); ++b) {
         const IndexBin& piece = mesh->getIndexBin(b);
         EXPECT_EQ(piece.firstIndex, next) << "bin " << b;
         EXPECT_EQ(piece.primitiveType, PT_TRIANGLES) << "bin " << b;
