@@ -2,19 +2,13 @@
 
 #include "parts/CircleVortex.h"
 #include "showformats/MachineRigShape.h"
-#include "parts/MachineParameters.h"
-#include "showformats/ParameterFile.h"
 #include "parts/PartStates.h"
-#include "parts/PickIndex.h"
 #include "parts/RandomSigned.h"
 #include "parts/SceneBuilding.h"
 
 #include "core/Log.h"
 #include "effects/CuboidTube.h"
 #include "effects/DrawableParticleSystem.h"
-#include "io/FramebufferLibrary.h"
-#include "rend/Device.h"
-#include "rend/StandardMatrix.h"
 #include "scene/CameraController.h"
 #include "scene/FollowNodeController.h"
 #include "scene/PositionRotationController.h"
@@ -30,7 +24,6 @@
 #include "scenegraph/SubModel.h"
 #include "scenegraph/UniformBlockNode.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace SceneBuilding;
@@ -47,11 +40,18 @@ constexpr int kRingBin = 2;
 constexpr int kTubeBin = 3;
 constexpr int kLightBalls = 64;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-// Marks fade over 16 beats, light balls within half a beat: that much is replayed.
-constexpr float kRememberedBeats = 16.0f;
-constexpr float kReplayStep = 1.0f / 16.0f;
-// Frames further apart than this (or backwards) are a jump, not a running show.
-constexpr float kLongestFrame = 2.0f;
+constexpr uint32_t kSeed = 0xDEADBEEFu;
+
+const MachinePart::Setup kSetup = {
+    kPartName,
+    Awakening::SCENE_FILE,
+    "cuboid3-1.rmsh",
+    Awakening::ENVELOPE_COUNT,
+    Awakening::FIRST_BEAT,
+    {Awakening::WATER_PULSE, Awakening::RING_SCALE, Awakening::RING_OFFSET, Awakening::RING_DISTORTION,
+     Awakening::FOOT_TRIGGER, Awakening::TUBE_TRAVEL, Awakening::CIRCLE_SCALE, Awakening::CIRCLE_OFFSET,
+     Awakening::VORTEX_ANGLE, Awakening::VORTEX_RADIUS, Awakening::GAMMA_Y, Awakening::GAMMA_X},
+};
 
 RefPtr<Node> withMask(RefPtr<Node> node)
 {
@@ -60,6 +60,8 @@ RefPtr<Node> withMask(RefPtr<Node> node)
 }
 
 } // namespace
+
+Awakening::Awakening() : MachinePart(kSetup) {}
 
 Awakening::~Awakening() = default;
 
@@ -75,65 +77,9 @@ std::string Awakening::sceneFault(const std::vector<LightwaveItem>& items, int b
     return fault;
 }
 
-RefPtr<Scene> Awakening::createScene()
+std::string Awakening::shapeFault(const std::vector<LightwaveItem>& items, int binCount) const
 {
-    m_sceneFile = new LightwaveSceneLoader();
-    m_sceneFile->m_tempo = 160.0f;
-    if (!m_sceneFile->load(SCENE_FILE))
-        return nullptr;
-    ResourceCheck need(kPartName);
-    RefPtr<Mesh> cuboid = need.mesh("cuboid3-1.rmsh");
-    if (!need.ok())
-        return nullptr;
-    if (const std::string fault = sceneFault(m_sceneFile->m_items, cuboid->getIndexBinCount()); !fault.empty()) {
-        Log::instance().writeFormatted("%s: %s: %s", kPartName, SCENE_FILE, fault.c_str());
-        return nullptr;
-    }
-
-    m_fbo = FramebufferLibrary::instance().find("backbuffer");
-    m_shadowFbo = FramebufferLibrary::instance().find("shadow");
-    if (!m_fbo || !m_shadowFbo) {
-        Log::instance().writeFormatted("%s: missing framebuffer %s", kPartName, m_fbo ? "shadow" : "backbuffer");
-        return nullptr;
-    }
-    m_blitEngine = new BlitEngine();
-    if (!m_blitEngine->initiate("color_map5.png"))
-        return nullptr;
-    m_skyAndSea = new SkyAndSea();
-    if (!readParameters())
-        return nullptr;
-    m_waterProgram = need.program("awakening/water");
-    if (!m_waterProgram || !m_skyAndSea->setupBlocks(kPartName, m_waterProgram))
-        return nullptr;
-
-    RefPtr<Node> root = buildTree();
-    m_sceneFile = nullptr;
-    if (!root)
-        return nullptr;
-    RefPtr<Scene> scene = new Scene();
-    scene->setRoot(root);
-    return scene;
-}
-
-bool Awakening::readParameters()
-{
-    MachineParameters read;
-    if (!read.read(kPartName, ENVELOPE_COUNT))
-        return false;
-    // The depth-of-field blur always runs two passes, whatever the file says.
-    read.composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
-    if (!m_blitEngine->setSettings(read.composite) || !m_skyAndSea->setParameters(read.atmosphere, read.water))
-        return false;
-    m_envelopes.resize(ENVELOPE_COUNT);
-    for (size_t i = 0; i < m_envelopes.size(); ++i)
-        ParameterFile::take(m_envelopes[i], read.envelopes[i]);
-    return true;
-}
-
-bool Awakening::reload()
-{
-    // The records land in objects the scene built: nothing to read into before that.
-    return getScene() && readParameters();
+    return sceneFault(items, binCount);
 }
 
 RefPtr<Node> Awakening::buildTree()
@@ -312,6 +258,12 @@ void Awakening::createLightBalls()
 {
     m_lightBalls = new ParticleSystem();
     m_lightBalls->initiate(kLightBalls);
+    seedLightBalls();
+}
+
+void Awakening::seedLightBalls()
+{
+    m_random = kSeed;
     for (Particle& ball : m_lightBalls->m_particles) {
         float u[5];
         for (float& value : u)
@@ -323,71 +275,30 @@ void Awakening::createLightBalls()
     }
 }
 
-void Awakening::addPathParticle(int leg, const Vec3& foot, float beat)
-{
-    m_legs->getTrailMarks().addPathParticle(leg, foot, beat);
-}
-
 void Awakening::terminate()
 {
-    ForwardScene::terminate();
-    m_mainCamera = m_shadowCamera = nullptr;
-    m_cameras.clear();
-    if (m_blitEngine)
-        m_blitEngine->terminate();
-    m_blitEngine = nullptr;
-    m_skyAndSea = nullptr;
-    m_envelopes.clear();
-    if (m_legs)
-        m_legs->terminate();
-    m_legs = nullptr;
+    MachinePart::terminate();
     m_circles = m_lightBalls = nullptr;
     m_greetings = nullptr;
-    m_shadowFbo = nullptr;
-    m_cloudsProgram = m_waterProgram = m_ringProgram = m_spriteProgram = m_circlesProgram = nullptr;
-    m_sceneFile = nullptr;
 }
 
-void Awakening::onUpdate(float beat)
+void Awakening::restartEffects()
 {
-    if (m_lastBeat < 0.0f || beat < m_lastBeat || beat - m_lastBeat > kLongestFrame)
-        catchUp(beat);
-    selectCamera(beat);
-    advance(beat);
-    m_lastBeat = beat;
-    upload(beat);
-}
-
-void Awakening::catchUp(float beat)
-{
-    for (float b = std::max(FIRST_BEAT, beat - kRememberedBeats); b < beat; b += kReplayStep)
-        advance(b);
+    seedLightBalls();
+    m_greetings->restart();
 }
 
 void Awakening::selectCamera(float beat)
 {
-    const size_t k = pickIndex(envelope(CAMERA_SELECT, beat), m_cameras.size());
-    m_mainCamera = m_cameras[k];
-    m_shadowCamera = m_cameras.back();
-    m_camera = m_mainCamera;
-    // A field of view outside (0, 180) is no camera; the envelope is kept inside.
-    static_cast<Camera*>(m_camera.get())->setFieldOfView(std::clamp(envelope(FIELD_OF_VIEW, beat), 1.0f, 179.0f));
-
     for (int wave = 0; wave < 3; ++wave)
         m_skyAndSea->water().setAmplitude(wave, envelope(WAVE_0 + wave, beat));
-    m_skyAndSea->update(envelope(TIME_OF_DAY, beat), m_camera->getWorldPosition(), 0.25f * beat);
+    MachinePart::selectCamera(beat);
 }
 
-void Awakening::advance(float beat)
+void Awakening::advance(float beat, float)
 {
     ForwardScene::onUpdate(beat);
-
-    MachineLegs::Controls controls;
-    controls.ringScale = envelope(RING_SCALE, beat);
-    controls.ringOffset = envelope(RING_OFFSET, beat);
-    controls.footTrigger = envelope(FOOT_TRIGGER, beat);
-    controls.tubeTravel = envelope(TUBE_TRAVEL, beat);
-    m_legs->update(beat, controls);
+    m_legs->update(beat, legControls(beat));
     updateLightBalls(beat);
     if (beat < GREETINGS_END)
         m_greetings->update(envelope(GREETING_INDEX, beat), envelope(GREETING_TRAVEL, beat));
@@ -415,48 +326,14 @@ void Awakening::updateLightBalls(float beat)
 bool Awakening::upload(float beat)
 {
     bool ok = m_legs->upload() && m_lightBalls->upload();
-    if (beat < GREETINGS_END)
+    // Drawn up to and with their last beat: after a jump the replay's flight is what shows.
+    if (beat <= GREETINGS_END)
         ok = m_greetings->upload() && ok;
     return ok;
 }
 
-void Awakening::setProgramUniforms(RefPtr<Device>& device, float beat)
-{
-    device->setProgram(m_cloudsProgram);
-    m_cloudsProgram->setUniform2f("CloudsOffset", 0.0f, 0.01f * beat);
-    device->setProgram(m_waterProgram);
-    m_waterProgram->setUniform1f("pulse", envelope(WATER_PULSE, beat));
-    for (const RefPtr<Program>& program : {m_spriteProgram, m_ringProgram}) {
-        device->setProgram(program);
-        program->setUniform3f("distortParams", 16.0f, 0.0f, 0.01f * envelope(RING_DISTORTION, beat));
-    }
-    device->setProgram(m_circlesProgram);
-    m_circlesProgram->setUniform1f("scale", envelope(CIRCLE_SCALE, beat));
-    m_circlesProgram->setUniform1f("offset", -envelope(CIRCLE_OFFSET, beat));
-    m_circlesProgram->setUniform1f("vortex_angle", envelope(VORTEX_ANGLE, beat));
-    m_circlesProgram->setUniform1f("vortex_radius", envelope(VORTEX_RADIUS, beat));
-}
-
-void Awakening::onDraw(RefPtr<Device>& device, float beat)
-{
-    renderShadowPass(device, beat, m_shadowFbo, m_shadowCamera);
-    setProgramUniforms(device, beat);
-    // Every program bound from here on gets the world-to-shadow-map matrix with its others.
-    device->storeMatrix(SM_TEXTURE, shadowTextureMatrix(*static_cast<Camera*>(m_shadowCamera.get())));
-    ForwardScene::onDraw(device, beat);
-    updateComposite(beat);
-    m_blitEngine->apply(device, m_fbo->getWidth(), m_fbo->getHeight());
-}
-
 void Awakening::updateComposite(float beat)
 {
-    m_blitEngine->setGammaParams(envelope(GAMMA_X, beat), envelope(GAMMA_Y, beat));
-    // Depth of field and occlusion read depth with the range the scene was drawn with, which is
-    // the shadow camera's while it is the one selected.
-    const Camera& camera = *static_cast<const Camera*>(m_camera.get());
-    m_blitEngine->setCameraRange(camera.getNear(), camera.getFar());
-    m_blitEngine->setLutFade(envelope(LUT_FADE, beat));
+    MachinePart::updateComposite(beat);
     m_blitEngine->setDistortParams(envelope(DISTORT_X, beat), envelope(DISTORT_Y, beat), envelope(DISTORT_Z, beat));
-    m_blitEngine->setNoiseTime(beat);
-    m_blitEngine->setDOFParams(envelope(DOF_FOCUS, beat), envelope(DOF_SHARP, beat), envelope(DOF_FULL, beat));
 }

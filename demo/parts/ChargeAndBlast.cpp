@@ -3,20 +3,15 @@
 #include "showformats/ChargeAndBlastSceneShape.h"
 #include "parts/CircleVortex.h"
 #include "parts/CloudParticles.h"
-#include "parts/MachineParameters.h"
-#include "showformats/ParameterFile.h"
 #include "parts/PartStates.h"
-#include "parts/PickIndex.h"
 #include "parts/SceneBuilding.h"
 
 #include "core/Log.h"
 #include "effects/CuboidTube.h"
 #include "effects/DrawableCubeGrid.h"
 #include "effects/DrawableParticleSystem.h"
-#include "io/FramebufferLibrary.h"
 #include "math/Perlin.h"
 #include "rend/Device.h"
-#include "rend/StandardMatrix.h"
 #include "scene/CameraController.h"
 #include "scene/PositionController.h"
 #include "scene/PositionRotationController.h"
@@ -32,7 +27,6 @@
 #include "scenegraph/SubModel.h"
 #include "scenegraph/UniformBlockNode.h"
 
-#include <algorithm>
 #include <cmath>
 
 using namespace SceneBuilding;
@@ -46,11 +40,20 @@ constexpr int kCameras = 4;
 constexpr int kRingBin = 2;
 constexpr int kTubeBin = 3;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
-constexpr float kRememberedBeats = 16.0f;
-constexpr float kReplayStep = 1.0f / 16.0f;
-constexpr float kLongestFrame = 2.0f;
 // The metaball field halves every frame: a beat of replay leaves nothing older to see.
 constexpr float kRememberedField = 1.0f;
+
+const MachinePart::Setup kSetup = {
+    kPartName,
+    ChargeAndBlast::SCENE_FILE,
+    "cuboid4-1.rmsh",
+    ChargeAndBlast::ENVELOPE_COUNT,
+    ChargeAndBlast::FIRST_BEAT,
+    {ChargeAndBlast::WATER_PULSE, ChargeAndBlast::RING_SCALE, ChargeAndBlast::RING_OFFSET,
+     ChargeAndBlast::RING_DISTORTION, ChargeAndBlast::FOOT_TRIGGER, ChargeAndBlast::TUBE_TRAVEL,
+     ChargeAndBlast::CIRCLE_SCALE, ChargeAndBlast::CIRCLE_OFFSET, ChargeAndBlast::VORTEX_ANGLE,
+     ChargeAndBlast::VORTEX_RADIUS, ChargeAndBlast::GAMMA_Y, ChargeAndBlast::GAMMA_X},
+};
 
 RefPtr<Node> withMask(RefPtr<Node> node)
 {
@@ -93,68 +96,13 @@ RefPtr<Envelope> keyed(std::initializer_list<std::pair<float, float>> keys, int3
 
 } // namespace
 
+ChargeAndBlast::ChargeAndBlast() : MachinePart(kSetup) {}
+
 ChargeAndBlast::~ChargeAndBlast() = default;
 
-RefPtr<Scene> ChargeAndBlast::createScene()
+std::string ChargeAndBlast::shapeFault(const std::vector<LightwaveItem>& items, int binCount) const
 {
-    m_sceneFile = new LightwaveSceneLoader();
-    m_sceneFile->m_tempo = 160.0f;
-    if (!m_sceneFile->load(SCENE_FILE))
-        return nullptr;
-    ResourceCheck need(kPartName);
-    RefPtr<Mesh> machine = need.mesh("cuboid4-1.rmsh");
-    if (!need.ok())
-        return nullptr;
-    const std::string fault = ChargeAndBlastSceneShape::sceneFault(m_sceneFile->m_items, machine->getIndexBinCount());
-    if (!fault.empty()) {
-        Log::instance().writeFormatted("%s: %s: %s", kPartName, SCENE_FILE, fault.c_str());
-        return nullptr;
-    }
-
-    m_fbo = FramebufferLibrary::instance().find("backbuffer");
-    m_shadowFbo = FramebufferLibrary::instance().find("shadow");
-    if (!m_fbo || !m_shadowFbo) {
-        Log::instance().writeFormatted("%s: missing framebuffer %s", kPartName, m_fbo ? "shadow" : "backbuffer");
-        return nullptr;
-    }
-    m_blitEngine = new BlitEngine();
-    if (!m_blitEngine->initiate("color_map5.png"))
-        return nullptr;
-    m_skyAndSea = new SkyAndSea();
-    if (!readParameters())
-        return nullptr;
-    m_waterProgram = need.program("awakening/water");
-    if (!m_waterProgram || !m_skyAndSea->setupBlocks(kPartName, m_waterProgram))
-        return nullptr;
-
-    RefPtr<Node> root = buildTree();
-    m_sceneFile = nullptr;
-    if (!root)
-        return nullptr;
-    RefPtr<Scene> scene = new Scene();
-    scene->setRoot(root);
-    return scene;
-}
-
-bool ChargeAndBlast::readParameters()
-{
-    MachineParameters read;
-    if (!read.read(kPartName, ENVELOPE_COUNT))
-        return false;
-    // The depth-of-field blur always runs two passes, whatever the file says.
-    read.composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
-    if (!m_blitEngine->setSettings(read.composite) || !m_skyAndSea->setParameters(read.atmosphere, read.water))
-        return false;
-    m_envelopes.resize(ENVELOPE_COUNT);
-    for (size_t i = 0; i < m_envelopes.size(); ++i)
-        ParameterFile::take(m_envelopes[i], read.envelopes[i]);
-    return true;
-}
-
-bool ChargeAndBlast::reload()
-{
-    // The records land in objects the scene built: nothing to read into before that.
-    return getScene() && readParameters();
+    return ChargeAndBlastSceneShape::sceneFault(items, binCount);
 }
 
 RefPtr<Node> ChargeAndBlast::buildTree()
@@ -372,74 +320,32 @@ bool ChargeAndBlast::buildEffects(ResourceCheck& need, const RefPtr<Node>& root)
     return true;
 }
 
-void ChargeAndBlast::addPathParticle(int leg, const Vec3& foot, float beat)
-{
-    m_legs->getTrailMarks().addPathParticle(leg, foot, beat);
-}
-
 void ChargeAndBlast::terminate()
 {
-    ForwardScene::terminate();
-    m_mainCamera = m_shadowCamera = nullptr;
-    m_cameras.clear();
-    if (m_blitEngine)
-        m_blitEngine->terminate();
-    m_blitEngine = nullptr;
-    m_skyAndSea = nullptr;
-    m_envelopes.clear();
-    if (m_legs)
-        m_legs->terminate();
-    m_legs = nullptr;
+    MachinePart::terminate();
     m_laser = nullptr;
     m_lightBalls = nullptr;
     m_metaballs = nullptr;
-    m_shadowFbo = nullptr;
-    m_cloudsProgram = m_waterProgram = m_ringProgram = m_spriteProgram = m_circlesProgram = nullptr;
     m_cloudParticleProgram = m_metaProgram = nullptr;
     m_islands = nullptr;
-    m_sceneFile = nullptr;
 }
 
-void ChargeAndBlast::onUpdate(float beat)
+void ChargeAndBlast::restartEffects()
 {
-    if (m_lastBeat < 0.0f || beat < m_lastBeat || beat - m_lastBeat > kLongestFrame)
-        catchUp(beat);
-    selectCamera(beat);
-    advance(beat, true);
-    m_lastBeat = beat;
-    upload(beat);
+    m_laser->restart();
+    m_lightBalls->restart();
+    m_metaballs->restart();
 }
 
-void ChargeAndBlast::catchUp(float beat)
-{
-    for (float b = std::max(FIRST_BEAT, beat - kRememberedBeats); b < beat; b += kReplayStep)
-        advance(b, b >= beat - kRememberedField);
-}
-
-void ChargeAndBlast::selectCamera(float beat)
-{
-    const size_t k = pickIndex(envelope(CAMERA_SELECT, beat), m_cameras.size());
-    m_mainCamera = m_cameras[k];
-    m_shadowCamera = m_cameras.back();
-    m_camera = m_mainCamera;
-    // A field of view outside (0, 180) is no camera; the envelope is kept inside.
-    static_cast<Camera*>(m_camera.get())->setFieldOfView(std::clamp(envelope(FIELD_OF_VIEW, beat), 1.0f, 179.0f));
-    m_skyAndSea->update(envelope(TIME_OF_DAY, beat), m_camera->getWorldPosition(), 0.25f * beat);
-}
-
-void ChargeAndBlast::advance(float beat, bool withField)
+void ChargeAndBlast::advance(float beat, float frameBeat)
 {
     ForwardScene::onUpdate(beat);
     if (beat < BLAST) {
-        MachineLegs::Controls controls;
-        controls.ringScale = envelope(RING_SCALE, beat);
-        controls.ringOffset = envelope(RING_OFFSET, beat);
-        controls.footTrigger = envelope(FOOT_TRIGGER, beat);
-        controls.tubeTravel = envelope(TUBE_TRAVEL, beat);
-        m_legs->update(beat, controls);
+        m_legs->update(beat, legControls(beat));
         m_laser->update(beat, envelope(LASER, beat));
     }
     m_lightBalls->update(beat, envelope(LIGHT_BALL_BRIGHTNESS, beat), m_legs->getBody()->getWorldPosition());
+    const bool withField = beat >= frameBeat - kRememberedField;
     if (withField && beat >= BLAST && beat <= METABALLS_END)
         m_metaballs->update(beat, envelope(METABALL_STRENGTH, beat), m_camera->getWorldPosition());
 }
@@ -447,7 +353,9 @@ void ChargeAndBlast::advance(float beat, bool withField)
 bool ChargeAndBlast::upload(float beat)
 {
     bool ok = m_lightBalls->upload();
-    if (beat < BLAST)
+    // The machine is drawn up to and with the blast's beat: after a jump the replay's legs and
+    // sparks are what shows on it.
+    if (beat <= BLAST)
         ok = m_legs->upload() && m_laser->upload() && ok;
     if (beat >= BLAST && beat <= METABALLS_END)
         ok = m_metaballs->polygonize() && ok;
@@ -456,14 +364,7 @@ bool ChargeAndBlast::upload(float beat)
 
 void ChargeAndBlast::setProgramUniforms(RefPtr<Device>& device, float beat)
 {
-    device->setProgram(m_cloudsProgram);
-    m_cloudsProgram->setUniform2f("CloudsOffset", 0.0f, 0.01f * beat);
-    device->setProgram(m_waterProgram);
-    m_waterProgram->setUniform1f("pulse", envelope(WATER_PULSE, beat));
-    for (const RefPtr<Program>& program : {m_spriteProgram, m_ringProgram}) {
-        device->setProgram(program);
-        program->setUniform3f("distortParams", 16.0f, 0.0f, 0.01f * envelope(RING_DISTORTION, beat));
-    }
+    MachinePart::setProgramUniforms(device, beat);
     device->setProgram(m_cloudParticleProgram);
     m_cloudParticleProgram->setUniform4f("AnimationParams", 0.25f, 0.25f, 4.0f, 4.0f);
     // Machines and islands flicker with the laser's charge.
@@ -471,34 +372,12 @@ void ChargeAndBlast::setProgramUniforms(RefPtr<Device>& device, float beat)
     m_islands->setUniforms(device, emissive, envelope(DAMAGE, beat), envelope(DAMAGE_SCALE, beat));
     device->setProgram(m_metaProgram);
     m_metaProgram->setUniform1f("emissive", emissive);
-    device->setProgram(m_circlesProgram);
-    m_circlesProgram->setUniform1f("scale", envelope(CIRCLE_SCALE, beat));
-    m_circlesProgram->setUniform1f("offset", -envelope(CIRCLE_OFFSET, beat));
-    m_circlesProgram->setUniform1f("vortex_angle", envelope(VORTEX_ANGLE, beat));
-    m_circlesProgram->setUniform1f("vortex_radius", envelope(VORTEX_RADIUS, beat));
-}
-
-void ChargeAndBlast::onDraw(RefPtr<Device>& device, float beat)
-{
-    renderShadowPass(device, beat, m_shadowFbo, m_shadowCamera);
-    setProgramUniforms(device, beat);
-    device->storeMatrix(SM_TEXTURE, shadowTextureMatrix(*static_cast<Camera*>(m_shadowCamera.get())));
-    ForwardScene::onDraw(device, beat);
-    updateComposite(beat);
-    m_blitEngine->apply(device, m_fbo->getWidth(), m_fbo->getHeight());
 }
 
 void ChargeAndBlast::updateComposite(float beat)
 {
-    m_blitEngine->setGammaParams(envelope(GAMMA_X, beat), envelope(GAMMA_Y, beat));
-    // Depth is read with the range the scene was drawn with: the shadow camera's far plane is
-    // 256 while it is the one selected.
-    const Camera& camera = *static_cast<const Camera*>(m_camera.get());
-    m_blitEngine->setCameraRange(camera.getNear(), camera.getFar());
-    m_blitEngine->setLutFade(envelope(LUT_FADE, beat));
+    MachinePart::updateComposite(beat);
     const std::array<float, 3> distort = m_blitEngine->getSettings().distortParams;
     m_blitEngine->setDistortParams(distort[0], envelope(DISTORT_Y, beat), envelope(DISTORT_Z, beat));
     m_blitEngine->setNoiseAmount(envelope(NOISE_AMOUNT, beat));
-    m_blitEngine->setNoiseTime(beat);
-    m_blitEngine->setDOFParams(envelope(DOF_FOCUS, beat), envelope(DOF_SHARP, beat), envelope(DOF_FULL, beat));
 }

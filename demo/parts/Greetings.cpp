@@ -79,6 +79,16 @@ bool Greetings::create(const std::string& path)
     return true;
 }
 
+void Greetings::restart()
+{
+    // Flights move the pixels and light them; their tile places and values stay.
+    for (Particle& p : m_greetings->m_particles) {
+        p.position = p.normal;
+        p.tangent.y = 0.0f;
+    }
+    m_lastBlock = -1;
+}
+
 void Greetings::update(float index, float travel)
 {
     const int k = int(pickIndex(index, m_greetingBlocks.size()));

@@ -28,6 +28,8 @@ public:
     // Flies the block `index` selects at `travel`: 0 gathered at p1, from 0.5 assembled at p2,
     // fading out from 0.6 to 1. The block flown before it is hidden.
     void update(float index, float travel);
+    // Every greeting back in its tile and hidden, none flown yet.
+    void restart();
     bool upload() { return m_greetings->upload(); }
 
     const RefPtr<ParticleSystem>& getParticles() const { return m_greetings; }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr float kFirstBeat = 528.0f;
+constexpr uint32_t kSeed = 0xDEADBEEFu;
 constexpr float kBeamLength = 20.0f;
 // Below this the sideways axis (-dir.z, 0, dir.x) has no direction left.
 constexpr float kLeastAcross = 1e-6f;
@@ -25,17 +26,23 @@ bool LaserBeam::create(const RefPtr<Node>& laserNode)
         Log::instance().writeLine("LaserBeam: the laser's piece has no parent to aim it");
         return false;
     }
-    m_laserRandom = 0xDEADBEEFu;
     m_laserNode = laserNode;
     m_laserParticles = new ParticleSystem();
     if (!m_laserParticles->initiate(SPARKS))
         return false;
+    restart();
+    return true;
+}
+
+void LaserBeam::restart()
+{
+    m_laserRandom = kSeed;
     for (Particle& spark : m_laserParticles->m_particles) {
         const float u1 = randomSigned(m_laserRandom), u2 = randomSigned(m_laserRandom), u3 = randomSigned(m_laserRandom);
+        spark.position = spark.normal = Vec3();
         spark.color = Vec3(kFirstBeat + u1, std::fabs(u2) + 1.0f, (0.4f * u3 + 0.6f) * 0.5f);
         spark.tangent = Vec3();
     }
-    return true;
 }
 
 void LaserBeam::beamAxes(const Vec3& from, const Vec3& to, Vec3& direction, Vec3& across, Vec3& across2)

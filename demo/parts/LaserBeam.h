@@ -22,6 +22,8 @@ public:
     // At `beat` with the laser envelope's `value`: sparks whose life is over are born again
     // only while the value is above 0.
     void update(float beat, float value);
+    // The sparks as create seeded them, the random sequence from its seed.
+    void restart();
     bool upload() { return m_laserParticles->upload(); }
 
     // The beam's direction and two unit vectors across it, from the piece's world matrices.

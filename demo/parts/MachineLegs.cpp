@@ -78,17 +78,24 @@ bool MachineLegs::build(const RefPtr<Node>& body, const std::string& instanceTex
     }
     TextureLibrary::instance().add(instanceTextureName, texture);
     m_instanceTextureName = instanceTextureName;
-    m_instanceData.assign(size_t(INSTANCE_BYTES / 4), 0.0f);
 
     m_ringParticles = new ParticleSystem();
     m_trailMarks = new TrailMarks();
     if (!m_ringParticles->initiate(SPRITES) || !m_trailMarks->initiate())
         return false;
+    restart();
+    return true;
+}
+
+void MachineLegs::restart()
+{
+    m_instanceData.assign(size_t(INSTANCE_BYTES / 4), 0.0f);
     for (int i = 0; i < SPRITES; ++i) {
         Particle& sprite = m_ringParticles->m_particles[size_t(i)];
+        sprite = Particle();
         sprite.tangent = Vec3(1.0f, 1.0f, float(i % RINGS_PER_LEG) / 31.0f);
     }
-    return true;
+    m_trailMarks->restart();
 }
 
 void MachineLegs::terminate()

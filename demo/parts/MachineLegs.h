@@ -49,6 +49,9 @@ public:
     bool build(const RefPtr<Node>& body, const std::string& instanceTextureName);
     // Gives the ring buffer's texture name back to the library.
     void terminate();
+    // Rings, sprites and trail marks back to what build made, in the same buffers: what the
+    // legs show no longer depends on earlier frames.
+    void restart();
     // The nodes laid along the legs (T_MATRIX nodes: their matrices are written here).
     void setTube(int leg, const RefPtr<Node>& tube) { m_tubes[size_t(leg)] = tube; }
 

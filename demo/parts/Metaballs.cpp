@@ -8,6 +8,7 @@ namespace {
 
 // The grid is drawn at (-60, y, 0): the balls' world places are moved into its frame.
 const Vec3 kGridOffset(60.0f, -30.0f, 0.0f);
+constexpr uint32_t kSeed = 12345678u;
 
 } // namespace
 
@@ -18,21 +19,32 @@ bool Metaballs::create(const ChannelArray& blobChannels)
         m_blobPath[axis]->setPreBehavior(Envelope::BEH_CONSTANT);
         m_blobPath[axis]->setPostBehavior(Envelope::BEH_REPEAT);
     }
-    const float start = m_blobPath[0]->getStartTime(), end = m_blobPath[0]->getEndTime();
-    m_blobRandom = 12345678u;
     m_cubeGrid = new CubeGrid();
     m_blobs = new ParticleSystem();
     if (!m_cubeGrid->create(GRID_SIZE) || !m_blobs->initiate(BALLS))
         return false;
+    restart();
+    return true;
+}
+
+void Metaballs::restart()
+{
+    // Cleared outright: a fade never quite empties the field.
+    for (int i = 0; i < m_cubeGrid->getPointCount(); ++i) {
+        m_cubeGrid->value(i) = 0.0f;
+        m_cubeGrid->normal(i) = Vec3();
+    }
+    const float start = m_blobPath[0]->getStartTime(), end = m_blobPath[0]->getEndTime();
+    m_blobRandom = kSeed;
     for (int j = 0; j < BALLS; ++j) {
         float u[4];
         for (float& value : u)
             value = randomSigned(m_blobRandom);
         Particle& ball = m_blobs->m_particles[size_t(j)];
+        ball.position = ball.normal = Vec3();
         ball.color = Vec3(u[0], u[1], u[2]) * 1.2f;
         ball.tangent = Vec3(0.5f, 0.5f, start + (end - start) * float(j) / 127.0f + 0.1f * std::fabs(u[3]));
     }
-    return true;
 }
 
 void Metaballs::update(float beat, float strength, const Vec3& eye)

@@ -25,6 +25,8 @@ public:
     bool create(const ChannelArray& blobChannels);
     // Fades the field to half and adds every ball at `beat` with strength `g`.
     void update(float beat, float strength, const Vec3& eye);
+    // An empty field and the balls as create seeded them, the random sequence from its seed.
+    void restart();
     // The surface of the field into the grid's vertex buffer.
     bool polygonize() { return m_cubeGrid->polygonize(1.0f); }
 

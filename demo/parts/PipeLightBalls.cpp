@@ -9,6 +9,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kIslands = -60.0f; // the islands stand round x = -60
+constexpr uint32_t kSeed = 0xDEADBEEFu;
 
 // A circle of 16 balls: from a ring at `fromRadius` and height `fromHeight` to a ring at
 // `toRadius`, `toHeight`, both about the islands' axis.
@@ -30,23 +31,30 @@ Vec3 aroundIslands(float radius, float height, float angle)
 
 bool PipeLightBalls::create(const std::vector<std::pair<Vec3, Vec3>>& anchors)
 {
-    m_lightBallRandom = 0xDEADBEEFu;
-    m_anchorCount = int(anchors.size());
+    m_anchors = anchors;
     m_lightBalls = new ParticleSystem();
-    if (!m_lightBalls->initiate(m_anchorCount + CIRCLE_BALLS))
+    if (!m_lightBalls->initiate(getAnchorCount() + CIRCLE_BALLS))
         return false;
+    restart();
+    return true;
+}
+
+void PipeLightBalls::restart()
+{
+    m_lightBallRandom = kSeed;
     std::vector<Particle>& balls = m_lightBalls->m_particles;
     uint32_t& random = m_lightBallRandom;
-    for (int i = 0; i < m_anchorCount; ++i) {
+    const int anchorCount = getAnchorCount();
+    for (int i = 0; i < anchorCount; ++i) {
         Particle& ball = balls[size_t(i)];
         const float u1 = randomSigned(random), u2 = randomSigned(random);
-        ball.position = anchors[size_t(i)].first;
-        ball.normal = anchors[size_t(i)].second;
+        ball.position = m_anchors[size_t(i)].first;
+        ball.normal = m_anchors[size_t(i)].second;
         ball.color = Vec3(0.0f, 8.0f * std::fabs(u1) + 8.0f, u2 + 528.0f);
         ball.tangent = Vec3(4.0f, 0.0f, 0.0f);
     }
     for (int k = 0; k < CIRCLE_BALLS; ++k) {
-        Particle& ball = balls[size_t(m_anchorCount + k)];
+        Particle& ball = balls[size_t(anchorCount + k)];
         const float u1 = randomSigned(random), u2 = randomSigned(random), u3 = randomSigned(random);
         ball.color = Vec3(0.0f, 8.0f * std::fabs(u2) + 8.0f, u3 + 528.0f);
         ball.tangent = Vec3(1.0f, 0.0f, 0.0f);
@@ -68,7 +76,6 @@ bool PipeLightBalls::create(const std::vector<std::pair<Vec3, Vec3>>& anchors)
             ball.tangent = Vec3(2.0f, 0.0f, 0.0f);
         }
     }
-    return true;
 }
 
 void PipeLightBalls::update(float beat, float brightness, const Vec3& body)

@@ -26,13 +26,16 @@ public:
     // `brightness` is given to every respawning ball of the pipes and the six circles; `body`
     // is where the gathering circle flies.
     void update(float beat, float brightness, const Vec3& body);
+    // The balls as create laid them, the random sequence from its seed.
+    void restart();
     bool upload() { return m_lightBalls->upload(); }
 
     const RefPtr<ParticleSystem>& getParticles() const { return m_lightBalls; }
-    int getAnchorCount() const { return m_anchorCount; }
+    int getAnchorCount() const { return int(m_anchors.size()); }
 
 private:
     RefPtr<ParticleSystem> m_lightBalls;
     uint32_t m_lightBallRandom = 0xDEADBEEFu;
-    int m_anchorCount = 0;
+    // Where each pipe's ball starts and goes.
+    std::vector<std::pair<Vec3, Vec3>> m_anchors;
 };

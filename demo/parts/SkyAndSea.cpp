@@ -115,8 +115,18 @@ bool SkyAndSea::build(ResourceCheck& need, const ForwardScene* part, const RefPt
 
 void SkyAndSea::update(float timeOfDay, const Vec3& eye, float waveTime)
 {
+    updateSky(timeOfDay, eye);
+    updateWaves(waveTime);
+}
+
+void SkyAndSea::updateWaves(float waveTime)
+{
+    m_water->setupUniformBlock(m_waterBuffer, waveTime);
+}
+
+void SkyAndSea::updateSky(float timeOfDay, const Vec3& eye)
+{
     m_atmosphere->setTimeOfDay(timeOfDay);
     m_atmosphere->setEyePosition(eye);
     m_atmosphere->setupUniformBlock(m_atmosphereBuffer);
-    m_water->setupUniformBlock(m_waterBuffer, waveTime);
 }

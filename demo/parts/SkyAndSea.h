@@ -34,6 +34,10 @@ public:
 
     // Sun at the time of day, seen from `eye`; the waves at `waveTime`. Both into their rings.
     void update(float timeOfDay, const Vec3& eye, float waveTime);
+    // The two halves of update, for a part that sets the waves before its scene moves and the
+    // sun for the eye where the scene's update left it.
+    void updateWaves(float waveTime);
+    void updateSky(float timeOfDay, const Vec3& eye);
 
     AtmosphereModel& atmosphere() { return *m_atmosphere; }
     WaterModel& water() { return *m_water; }

@@ -20,7 +20,14 @@ bool TrailMarks::initiate()
     m_pathParticles = new ParticleSystem();
     if (!m_pathParticles->initiate(MARKS))
         return false;
+    restart();
+    return true;
+}
+
+void TrailMarks::restart()
+{
     for (Particle& mark : m_pathParticles->m_particles) {
+        mark = Particle();
         mark.color = Vec3(kLongAgo, 0.0f, 0.0f);
         mark.tangent = Vec3(1.0f, 0.0f, kMarkRate);
     }
@@ -29,7 +36,6 @@ bool TrailMarks::initiate()
         m_trailCount[leg] = 0;
         m_trailLastPosition[leg] = Vec3();
     }
-    return true;
 }
 
 void TrailMarks::addPathParticle(int leg, const Vec3& foot, float beat)

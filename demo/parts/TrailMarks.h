@@ -19,6 +19,8 @@ public:
     // Slot counters and the particles; every slot starts as a mark faded long ago, so none
     // shows before a foot wrote it. False with a log line when the buffer cannot be made.
     bool initiate();
+    // Back to no mark written, in the same buffer.
+    void restart();
     // One mark for `leg` at the foot, when at least a beat has passed since the leg's last mark
     // and the foot moved more than a quarter unit since the previous call.
     void addPathParticle(int leg, const Vec3& foot, float beat);

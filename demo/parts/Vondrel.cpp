@@ -2,14 +2,11 @@
 
 #include "showformats/ParameterFile.h"
 #include "parts/SceneBuilding.h"
-#include "parts/SkyFollowCamera.h"
 #include "parts/TechIsland.h"
 #include "parts/VondrelSceneShape.h"
 
 #include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
-#include "effects/SeaModel.h"
-#include "effects/WaterMesh.h"
 #include "io/FramebufferLibrary.h"
 #include "io/TextureLibrary.h"
 #include "rend/Device.h"
@@ -34,23 +31,12 @@ namespace {
 constexpr const char* kPartName = "Vondrel";
 constexpr const char* kSceneFile = "data/scenes/vondrel.lws";
 constexpr const char* kAtmosphereBlock = "AtmosphereModel";
-constexpr const char* kWaterBlock = "GerstnerWaveModel";
 constexpr int kEnvelopeCount = 15;
 constexpr uint32_t kAllBits = 0xFFFFFFFFu;
 // The shadow camera's frustum: the shaders' depth lookups are made for this range.
 constexpr float kShadowFov = 45.0f;
 constexpr float kShadowNear = 1.0f;
 constexpr float kShadowFar = 256.0f;
-
-// Domes on the far plane, drawn after the opaque scene: only where nothing else was drawn.
-DepthStencilState behindEverything()
-{
-    DepthStencilState state;
-    state.depthEnable = true;
-    state.depthWrite = false;
-    state.depthFunc = CMP_LEQUAL;
-    return state;
-}
 
 BlendState alphaBlending()
 {
@@ -117,8 +103,7 @@ RefPtr<Scene> Vondrel::createScene()
     m_blitEngine = new BlitEngine();
     if (!m_blitEngine->initiate("color_map5.png"))
         return nullptr;
-    m_atmosphere = new AtmosphereModel();
-    m_water = new WaterModel();
+    m_skyAndSea = new SkyAndSea();
     if (!readParameters())
         return nullptr;
 
@@ -155,7 +140,7 @@ bool Vondrel::readParameters()
         return false;
     // The depth-of-field blur always runs two passes, whatever the file says.
     composite.passes[CompositeRecord::EFFECT_BLUR] = 2;
-    if (!m_blitEngine->setSettings(composite) || !m_atmosphere->setParameters(atmosphere) || !m_water->setWaves(water))
+    if (!m_blitEngine->setSettings(composite) || !m_skyAndSea->setParameters(atmosphere, water))
         return false;
     RefPtr<Envelope>* slots[kEnvelopeCount] = {&m_timeOfDay, &m_cameraSelect, &m_cameraFov, &m_dofX,
                                                &m_dofY,      &m_dofZ,         &m_lutFade,   &m_distortZ,
@@ -166,31 +151,13 @@ bool Vondrel::readParameters()
     return true;
 }
 
-bool Vondrel::setupBlocks(const RefPtr<Program>& sea)
-{
-    for (const char* block : {kAtmosphereBlock, kWaterBlock})
-        if (!sea->haveUniformBlock(block)) {
-            Log::instance().writeFormatted("Vondrel: program %s has no block %s", sea->getName().c_str(), block);
-            return false;
-        }
-    if (sea->getUniformBlock(kAtmosphereBlock).index == sea->getUniformBlock(kWaterBlock).index) {
-        Log::instance().writeFormatted("Vondrel: program %s binds its two blocks at one point", sea->getName().c_str());
-        return false;
-    }
-    if (!m_atmosphere->setupUniformBlockIndicies(sea) || !m_water->setupUniformBlockIndicies(sea))
-        return false;
-    m_atmosphereBuffer = makeUniformRing(sea->getUniformBlock(kAtmosphereBlock).dataSize);
-    m_waterBuffer = makeUniformRing(sea->getUniformBlock(kWaterBlock).dataSize);
-    return true;
-}
-
 RefPtr<Node> Vondrel::buildTree()
 {
     ResourceCheck need(kPartName);
     RefPtr<Program> sea = need.program("awakening/water");
     m_cloudsProgram = need.program("clouds");
     m_techProgram = need.program("chargeandblast/tech");
-    if (!need.ok() || !setupBlocks(sea))
+    if (!need.ok() || !m_skyAndSea->setupBlocks(kPartName, sea))
         return nullptr;
     m_seaProgram = sea;
 
@@ -213,7 +180,7 @@ RefPtr<Node> Vondrel::buildTree()
     m_shadowCamera = m_cameras.back();
 
     RefPtr<Node> seaBranch;
-    if (!buildSky(sea, seaBranch))
+    if (!m_skyAndSea->build(need, this, sea, seaBranch))
         return nullptr;
     std::vector<Vec3> creditSpots;
     RefPtr<Node> islands = buildIslands(creditSpots);
@@ -225,65 +192,6 @@ RefPtr<Node> Vondrel::buildTree()
     for (const RefPtr<Node>& branch : {islands, head, seaBranch, credits})
         append(root, branch);
     return root;
-}
-
-bool Vondrel::buildSky(const RefPtr<Program>& sea, RefPtr<Node>& seaBranch)
-{
-    ResourceCheck need(kPartName);
-    RefPtr<Program> sky = need.program("skydome");
-    RefPtr<Mesh> dome = need.mesh("skydome-1.rmsh");
-    RefPtr<Mesh> cloudLayer = need.mesh("clouds-1.rmsh");
-    RefPtr<Mesh> seaMesh = radialWaterMesh();
-    if (!need.ok() || !seaMesh)
-        return false;
-    for (const RefPtr<Program>& program : {sky, m_cloudsProgram})
-        if (!program->haveUniformBlock(kAtmosphereBlock)) {
-            Log::instance().writeFormatted("Vondrel: program %s has no block %s", program->getName().c_str(),
-                                           kAtmosphereBlock);
-            return false;
-        }
-    auto atmosphere = [this](const RefPtr<Program>& program) -> RefPtr<Node> {
-        return new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer);
-    };
-
-    RefPtr<Node> domeModel = new SimpleModel(dome, true, -1);
-    domeModel->setFlags(Transform::T_TRANSLATION | Transform::T_SCALE);
-    domeModel->setScale(Vec3(10.0f, 10.0f, 10.0f));
-    domeModel->addController(new SkyFollowCamera(this));
-    RefPtr<Node> skyNode = new ProgramNode(sky, false);
-    if (!chain(skyNode, {atmosphere(sky), new DepthStencilStateNode(behindEverything()), domeModel}))
-        return false;
-
-    RefPtr<Node> cloudModel = new SimpleModel(cloudLayer, true, -1);
-    cloudModel->setFlags(Transform::T_TRANSLATION);
-    cloudModel->addController(new SkyFollowCamera(this));
-    RefPtr<Node> cloudNode = new ProgramNode(m_cloudsProgram, false);
-    if (!chain(cloudNode, {atmosphere(m_cloudsProgram), new BlendDepthStencilStateNode(behindEverything(), alphaBlending()),
-                           samplers(need, m_cloudsProgram,
-                                    {{"clouds", "cloud_depth.png"}, {"noise", "perlin_noise_seamless.jpg"}}),
-                           cloudModel}))
-        return false;
-
-    RefPtr<MultipleUniformBlockNode> blocks = new MultipleUniformBlockNode();
-    blocks->addUniformBlock(m_waterBuffer, sea->getUniformBlock(kWaterBlock).index);
-    blocks->addUniformBlock(m_atmosphereBuffer, sea->getUniformBlock(kAtmosphereBlock).index);
-    RefPtr<Node> seaNode = new ProgramNode(sea, false);
-    if (!chain(seaNode, {blocks,
-                         samplers(need, sea,
-                                  {{"diffuse", "water_color.jpg"},
-                                   {"specular", "water_spec.jpg"},
-                                   {"bumpmap", "water_dot3.jpg"},
-                                   {"foam", "foam.jpg"},
-                                   {"cracks", "cracks.jpg"},
-                                   {"env", "mountains-256.dds"},
-                                   {"depth", "shadow_depth"}}),
-                         radialSeaModel(seaMesh)}))
-        return false;
-
-    seaBranch = new Group();
-    for (const RefPtr<Node>& child : {seaNode, skyNode, cloudNode})
-        append(seaBranch, child);
-    return true;
 }
 
 RefPtr<Node> Vondrel::buildIslands(std::vector<Vec3>& creditSpots)
@@ -307,7 +215,7 @@ RefPtr<Node> Vondrel::buildIslands(std::vector<Vec3>& creditSpots)
     }
     RefPtr<Node> programNode = withMask(new ProgramNode(program, caster), kAllBits);
     RefPtr<Node> block =
-        withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer), kAllBits);
+        withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_skyAndSea->atmosphereBuffer()), kAllBits);
     append(programNode, block);
 
     const std::vector<LightwaveItem>& items = m_sceneFile->m_items;
@@ -373,7 +281,7 @@ RefPtr<Node> Vondrel::buildHead()
     head->setFlags(Transform::T_TRANSLATION | Transform::T_ROTATION);
     head->setPosition(Vec3(0.0f, 6.0f, 0.0f));
     if (!chain(programNode,
-               {withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_atmosphereBuffer),
+               {withMask(new UniformBlockNode(program->getUniformBlock(kAtmosphereBlock).index, m_skyAndSea->atmosphereBuffer()),
                          kAllBits),
                 withMask(samplers(need, program,
                                   {{"alphamap", "asteroid-bump.jpg"},
@@ -426,10 +334,7 @@ void Vondrel::terminate()
     if (m_blitEngine)
         m_blitEngine->terminate();
     m_blitEngine = nullptr;
-    m_atmosphere = nullptr;
-    m_atmosphereBuffer = nullptr;
-    m_water = nullptr;
-    m_waterBuffer = nullptr;
+    m_skyAndSea = nullptr;
     m_credits = nullptr;
     m_cloudsProgram = m_seaProgram = m_techProgram = m_headProgram = m_creditsProgram = nullptr;
     m_shadowTarget = nullptr;
@@ -444,15 +349,13 @@ void Vondrel::onUpdate(float beat)
     m_camera = m_mainCamera;
     static_cast<Camera*>(m_camera.get())->setFieldOfView(m_cameraFov->evaluate(beat));
 
-    m_water->setupUniformBlock(m_waterBuffer, 0.75f * beat);
+    m_skyAndSea->updateWaves(0.75f * beat);
     ForwardScene::onUpdate(offset + beat);
 
     // The eye is where the camera stands now: its position from the frame before belongs to
     // another camera after a cut, and to none at all in the part's first frame, and the sea
     // would light its glitter for that wrong eye.
-    m_atmosphere->setTimeOfDay(m_timeOfDay->evaluate(beat));
-    m_atmosphere->setEyePosition(m_camera->getWorldPosition());
-    m_atmosphere->setupUniformBlock(m_atmosphereBuffer);
+    m_skyAndSea->updateSky(m_timeOfDay->evaluate(beat), m_camera->getWorldPosition());
 
     const float phase = m_creditsPhase->evaluate(beat);
     for (Particle& credit : m_credits->m_particles) {

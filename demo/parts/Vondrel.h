@@ -1,10 +1,9 @@
 #pragma once
 
 #include "parts/ForwardScene.h"
+#include "parts/SkyAndSea.h"
 
-#include "effects/AtmosphereModel.h"
 #include "effects/ParticleSystem.h"
-#include "effects/WaterModel.h"
 #include "math/Envelope.h"
 #include "post/BlitEngine.h"
 #include "rend/UniformBuffer.h"
@@ -42,10 +41,7 @@ protected:
 
 private:
     bool readParameters();
-    bool setupBlocks(const RefPtr<Program>& sea);
     RefPtr<Node> buildTree();
-    // The sea, then sky and clouds on the far plane, as one branch for after the opaque ones.
-    bool buildSky(const RefPtr<Program>& sea, RefPtr<Node>& seaBranch);
     RefPtr<Node> buildIslands(std::vector<Vec3>& creditSpots);
     RefPtr<Node> buildHead();
     RefPtr<Node> buildCredits(const std::vector<Vec3>& creditSpots);
@@ -65,11 +61,8 @@ private:
     RefPtr<Envelope> m_distortZ;
     RefPtr<Envelope> m_distortY;
     RefPtr<BlitEngine> m_blitEngine;
-    RefPtr<AtmosphereModel> m_atmosphere;
+    RefPtr<SkyAndSea> m_skyAndSea;
     RefPtr<Envelope> m_timeOfDay;
-    RefPtr<UniformBuffer> m_atmosphereBuffer;
-    RefPtr<WaterModel> m_water;
-    RefPtr<UniformBuffer> m_waterBuffer;
     RefPtr<Envelope> m_gammaY;
     RefPtr<Envelope> m_gammaX;
     RefPtr<Envelope> m_damage;

@@ -22,18 +22,11 @@ protected:
         GLTest::SetUpTestSuite();
         s_previousDirectory = getcwd(nullptr, 0);
         ASSERT_EQ(chdir(KV_RUN_DIR), 0);
-        ResourceLibraries::initiate();
-        s_device = new Device();
-        Preloader preloader;
-        s_ready = RenderTargets::create(s_device, 320, 180, 64, 64) && preloader.loadPrograms() &&
-                  preloader.loadTextures() && preloader.loadMeshes();
+        startLibraries();
     }
     static void TearDownTestSuite()
     {
-        s_device = nullptr;
-        ResourceLibraries::terminate();
-        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
-        MultiPassEngine::releaseQuad();
+        stopLibraries();
         if (s_previousDirectory && chdir(s_previousDirectory) != 0)
             ADD_FAILURE() << "cannot go back to " << s_previousDirectory;
         free(s_previousDirectory);
@@ -44,6 +37,24 @@ protected:
     {
         GLTest::SetUp();
         ASSERT_TRUE(s_ready) << "the data tree did not load";
+    }
+
+    // The device and every library as the show starts them: programs, pictures and meshes
+    // loaded, nothing drawn with them yet.
+    static void startLibraries()
+    {
+        ResourceLibraries::initiate();
+        s_device = new Device();
+        Preloader preloader;
+        s_ready = RenderTargets::create(s_device, 320, 180, 64, 64) && preloader.loadPrograms() &&
+                  preloader.loadTextures() && preloader.loadMeshes();
+    }
+    static void stopLibraries()
+    {
+        s_device = nullptr;
+        ResourceLibraries::terminate();
+        // The post engines' shared quad lives in this suite's context: the next suite makes its own.
+        MultiPassEngine::releaseQuad();
     }
 
     // One frame as the show draws it.
