@@ -24,7 +24,9 @@ public:
     // Stereo frames in the file.
     std::int64_t frames() const { return m_frames; }
     // Decodes `count` frames from `first` on into `out`; the frames it wrote, fewer past the
-    // end or when decoding fails there. Reading on from where the last read ended does not seek.
+    // end or when decoding fails there. Reading on from where the last read ended does not seek;
+    // after a seek the decoder's filters restart, so a few samples may differ by one step
+    // from a decode straight through.
     std::int64_t read(std::int64_t first, std::int16_t* out, std::int64_t count);
 
 private:
