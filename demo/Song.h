@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 // One music file, decoded a block at a time as the device takes it, with its tempo: its playback position is the
 // show's clock. The position counts what the device has played, so it never runs ahead of
