@@ -20,14 +20,8 @@ public:
     // The parameter file's envelopes by number.
     enum EnvelopeNumber
     {
-        TIME_OF_DAY = 1,
-        CAMERA_SELECT,
-        FIELD_OF_VIEW,
-        DOF_FOCUS,
-        DOF_SHARP,
-        DOF_FULL,
-        LUT_FADE,
-        DISTORT_Z,
+        // After the common ones (MachinePart::CommonEnvelope, 1 to 7).
+        DISTORT_Z = LUT_FADE + 1,
         DISTORT_Y,
         WATER_PULSE,
         RING_SCALE,

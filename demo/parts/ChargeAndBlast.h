@@ -21,14 +21,8 @@ class ChargeAndBlast : public MachinePart
 public:
     enum EnvelopeNumber
     {
-        TIME_OF_DAY = 1,
-        CAMERA_SELECT,
-        FIELD_OF_VIEW,
-        DOF_FOCUS,
-        DOF_SHARP,
-        DOF_FULL,
-        LUT_FADE,
-        DISTORT_Z,
+        // After the common ones (MachinePart::CommonEnvelope, 1 to 7).
+        DISTORT_Z = LUT_FADE + 1,
         DISTORT_Y,
         RING_SCALE,
         RING_OFFSET,

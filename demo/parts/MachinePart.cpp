@@ -16,18 +16,6 @@ using namespace SceneBuilding;
 
 namespace {
 
-// The first envelopes of both parts' files.
-enum CommonEnvelope
-{
-    TIME_OF_DAY = 1,
-    CAMERA_SELECT,
-    FIELD_OF_VIEW,
-    DOF_FOCUS,
-    DOF_SHARP,
-    DOF_FULL,
-    LUT_FADE,
-};
-
 // Marks fade over 16 beats, light balls and sparks within a few: that much is replayed.
 constexpr float kRememberedBeats = 16.0f;
 constexpr float kReplayStep = 1.0f / 16.0f;

@@ -19,6 +19,17 @@
 class MachinePart : public ForwardScene
 {
 public:
+    // The first envelopes of both parts' files, numbered from 1; each part's own follow.
+    enum CommonEnvelope
+    {
+        TIME_OF_DAY = 1,
+        CAMERA_SELECT,
+        FIELD_OF_VIEW,
+        DOF_FOCUS,
+        DOF_SHARP,
+        DOF_FULL,
+        LUT_FADE,
+    };
     // Where the envelopes both parts have, past the first nine they share, sit in the part's
     // parameter file.
     struct EnvelopeNumbers
