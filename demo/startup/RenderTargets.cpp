@@ -82,7 +82,6 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
 {
     const int32_t shadow = shadowMapSize(width);
     const int32_t halfWidth = width / 2;
-    const int32_t halfHeight = height / 2;
     // The blurs (depth of field, glow, light streaks, shafts) run at a quarter of the size each
     // way, where a blurred picture loses nothing and costs a sixteenth of the pixels.
     const int32_t quarterWidth = std::max(width / 4, 1);
