@@ -89,9 +89,11 @@ void drawFrames(benchmark::State& state, int what)
         // The pieces in view are the ones drawn.
         const Mat4 mvp = skySeaProjection(v, aspect) * skySeaViewMatrix(v);
         const SeaModel::Bins bins = SeaModel::visibleBins(mvp, SeaModel::bandRadii(1.0f, 1000.0f));
+        WaterGrid grid;
+        grid.build(1.0f, 1000.0f);
         int triangles = 0;
         for (int b = 0; b < WaterGrid::BIN_COUNT; ++b)
-            triangles += bins[size_t(b)] ? WaterGrid::binIndexCount(b) / 3 : 0;
+            triangles += bins[size_t(b)] ? grid.binCount[size_t(b)] / 3 : 0;
         state.counters["sea_pieces"] = double(bins.count());
         state.counters["sea_triangles"] = triangles;
     }

@@ -162,8 +162,17 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
     }
     const float radius2 = radius * radius;
     for (int i = lower[0]; i < upper[0]; ++i)
-        for (int j = lower[1]; j < upper[1]; ++j)
-            for (int k = lower[2]; k < upper[2]; ++k) {
+        for (int j = lower[1]; j < upper[1]; ++j) {
+            // Only the row's chord through the sphere can be reached (half the box's points lie
+            // outside it); a point more either side keeps the test below the one that decides.
+            const float dx = m_coordinates[i] - center.x, dy = m_coordinates[j] - center.y;
+            const float across = radius2 - dx * dx - dy * dy;
+            if (across < 0.f)
+                continue;
+            const float half = std::sqrt(across) * g;
+            const int first = std::max(lower[2], int(std::floor((center.z * g + h) - half)) - 1);
+            const int end = std::min(upper[2], int(std::ceil((center.z * g + h) + half)) + 2);
+            for (int k = first; k < end; ++k) {
                 const size_t p = size_t(pointIndex(i, j, k));
                 const Vec3 d = Vec3(m_coordinates[i], m_coordinates[j], m_coordinates[k]) - center;
                 const float r2 = dot(d, d);
@@ -181,6 +190,7 @@ bool CubeGrid::addBall(const Vec3& center, float strength, float radius)
                 if (r2 > kNormalCutoffSquared * radius2)
                     m_normals[p] += d * (radius / r2);
             }
+        }
     return true;
 }
 

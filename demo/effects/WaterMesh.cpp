@@ -16,14 +16,26 @@ float WaterGrid::ringRadius(int r, float minRadius, float maxRadius)
     return float(minRadius + (double(maxRadius) - minRadius) * u * u * u);
 }
 
+int WaterGrid::ringStep(int r)
+{
+    if (r < 0 || r >= RINGS)
+        return 0;
+    if (r <= 24)
+        return r % 8 == 0 ? 8 : 0;
+    if (r <= 40)
+        return r % 2 == 0 ? 4 : 0;
+    return r <= 64 ? 2 : 1;
+}
+
 bool WaterGrid::build(float minRadius, float maxRadius)
 {
     if (!std::isfinite(minRadius) || !std::isfinite(maxRadius) || !(minRadius > 0.0f) || !(maxRadius > minRadius))
         return false;
     points.clear();
     indices.clear();
+    binFirst.assign(BIN_COUNT, 0);
+    binCount.assign(BIN_COUNT, 0);
     points.reserve(2 * size_t(VERTEX_COUNT));
-    indices.reserve(size_t(INDEX_COUNT));
     for (int r = 0; r < RINGS; ++r) {
         const double radius = ringRadius(r, minRadius, maxRadius);
         for (int s = 0; s < SEGMENTS; ++s) {
@@ -32,18 +44,40 @@ bool WaterGrid::build(float minRadius, float maxRadius)
             points.push_back(float(std::sin(angle) * radius));
         }
     }
-    const auto band = [this](uint32_t r, uint32_t first, uint32_t last) {
-        for (uint32_t s = first; s < last; ++s) {
-            const uint32_t next = (s + 1) % SEGMENTS;
-            const uint32_t inner = r * SEGMENTS, outer = (r + 1) * SEGMENTS;
-            indices.insert(indices.end(), {inner + s, inner + next, outer + next, inner + s, outer + next, outer + s});
+    const auto vertex = [](int r, int s) { return uint32_t(r * SEGMENTS + s % SEGMENTS); };
+    // The row between kept rings `in` and `out`, segments [first, last) of the full count; the
+    // outer ring keeps as many points as the inner one or twice as many.
+    const auto row = [&](int in, int out, int first, int last) {
+        const int a = ringStep(in), b = ringStep(out);
+        for (int s = first; s < last; s += a) {
+            if (a == b) {
+                indices.insert(indices.end(), {vertex(in, s), vertex(in, s + a), vertex(out, s + a), vertex(in, s),
+                                               vertex(out, s + a), vertex(out, s)});
+            } else {
+                const int mid = s + b;
+                indices.insert(indices.end(), {vertex(in, s), vertex(in, s + a), vertex(out, mid), vertex(in, s),
+                                               vertex(out, mid), vertex(out, s), vertex(in, s + a),
+                                               vertex(out, s + a), vertex(out, mid)});
+            }
         }
     };
-    for (uint32_t s = 0; s < SEGMENTS; ++s)
-        indices.insert(indices.end(), {uint32_t(CENTRE), (s + 1) % SEGMENTS, s});
-    for (uint32_t sector = 0; sector < SECTORS; ++sector)
-        for (uint32_t r = 0; r + 1 < RINGS; ++r)
-            band(r, sector * SECTOR_SEGMENTS, (sector + 1) * SECTOR_SEGMENTS);
+    const int fanStep = ringStep(0);
+    for (int s = 0; s < SEGMENTS; s += fanStep)
+        indices.insert(indices.end(), {uint32_t(CENTRE), vertex(0, s + fanStep), vertex(0, s)});
+    binCount[0] = int(indices.size());
+    for (int sector = 0; sector < SECTORS; ++sector)
+        for (int band = 0; band < BANDS; ++band) {
+            const int b = bin(sector, band);
+            binFirst[size_t(b)] = int(indices.size());
+            int in = BAND_RINGS[band];
+            for (int out = in + 1; out <= BAND_RINGS[band + 1]; ++out) {
+                if (ringStep(out) == 0)
+                    continue;
+                row(in, out, sector * SECTOR_SEGMENTS, (sector + 1) * SECTOR_SEGMENTS);
+                in = out;
+            }
+            binCount[size_t(b)] = int(indices.size()) - binFirst[size_t(b)];
+        }
     points.push_back(0.0f);
     points.push_back(0.0f);
     return true;
@@ -82,8 +116,8 @@ RefPtr<Mesh> createWaterMesh(float minRadius, float maxRadius)
     std::vector<IndexBin> bins;
     for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
         IndexBin bin;
-        bin.firstIndex = WaterGrid::binFirstIndex(b);
-        bin.indexCount = WaterGrid::binIndexCount(b);
+        bin.firstIndex = grid.binFirst[size_t(b)];
+        bin.indexCount = grid.binCount[size_t(b)];
         const auto run = grid.indices.begin() + bin.firstIndex;
         const auto [low, high] = std::minmax_element(run, run + bin.indexCount);
         bin.minVertex = int32_t(*low);

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <vector>
 
-// The sea's radial grid: 256 rings of 256 points in the x/z plane around the origin, the
+// The sea's radial grid: 256 rings of up to 256 points in the x/z plane around the origin, the
 // rings crowding towards the centre (radius min + (max - min) (r / 256)^3), joined ring to
 // ring into triangles facing +y. A last point at the centre closes the first ring with a fan:
 // seas without an island over the origin would show a hole there.
+//
+// Near the centre the rings lie far closer than the waves need (a wave is 8 to 13 units long)
+// and their triangles shrink below a pixel, yet each costs as much to set up as a large one:
+// there the grid keeps every 8th point of a ring up to ring 24, every 4th of every other ring
+// up to ring 40 and every other point up to ring 64 (segment lengths of 0.4 to 0.8 units at
+// the default radii), and rows of triangles stitch each coarser ring to the finer one after it.
 //
 // The triangles are stored in bins a camera can skip: first the fan, then 32 sectors of 8
 // segments each, every sector cut into 5 bands of rings (the rings between BAND_RINGS[b]
@@ -27,34 +33,21 @@ struct WaterGrid
     static constexpr int BIN_COUNT = 1 + SECTORS * BANDS;
     static constexpr int CENTRE = RINGS * SEGMENTS;
     static constexpr int VERTEX_COUNT = RINGS * SEGMENTS + 1;
-    static constexpr int FAN_INDEX_COUNT = SEGMENTS * 3;
-    static constexpr int SECTOR_INDEX_COUNT = (RINGS - 1) * SECTOR_SEGMENTS * 6;
-    static constexpr int INDEX_COUNT = FAN_INDEX_COUNT + SECTORS * SECTOR_INDEX_COUNT;
 
     // Bin 0 is the fan; bin 1 + k * BANDS + b band b of sector k.
     static constexpr int bin(int sector, int band) { return 1 + sector * BANDS + band; }
-    // Where a bin's indices start and how many it has.
-    static constexpr int binFirstIndex(int bin)
-    {
-        if (bin == 0)
-            return 0;
-        const int sector = (bin - 1) / BANDS, band = (bin - 1) % BANDS;
-        return FAN_INDEX_COUNT + sector * SECTOR_INDEX_COUNT + BAND_RINGS[band] * SECTOR_SEGMENTS * 6;
-    }
-    static constexpr int binIndexCount(int bin)
-    {
-        if (bin == 0)
-            return FAN_INDEX_COUNT;
-        const int band = (bin - 1) % BANDS;
-        return (BAND_RINGS[band + 1] - BAND_RINGS[band]) * SECTOR_SEGMENTS * 6;
-    }
+    // How many segments apart the points ring r keeps are (1, 2, 4 or 8), 0 for a ring
+    // left out.
+    static int ringStep(int r);
 
     // (x, z) per vertex, vertex r * SEGMENTS + s on ring r at angle s * 2 pi / SEGMENTS; the
-    // centre last.
+    // centre last. Points a coarse ring leaves out are there but unused.
     std::vector<float> points;
     // The fan's triangles, then sector k's (segments 8 k to 8 k + 8) band by band: the bins
-    // in order (binFirstIndex, binIndexCount).
+    // in order, bin b at binFirst[b], binCount[b] indices long.
     std::vector<uint32_t> indices;
+    std::vector<int> binFirst;
+    std::vector<int> binCount;
 
     // False, and nothing built, unless 0 < minRadius < maxRadius (both finite).
     bool build(float minRadius, float maxRadius);

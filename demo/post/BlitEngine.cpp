@@ -38,10 +38,11 @@ struct Binding
 
 using SetBindings = std::vector<Binding>;
 
-// The three sets of a ping-pong effect: the scene, its temporary target, its destination.
+// The two sets of a ping-pong effect: its temporary target, its destination; the scene
+// reaches it through the downsample into the destination.
 std::vector<SetBindings> pingPongSets(const char* destination)
 {
-    return {{{"tex", "backbuffer_color"}}, {{"tex", "blur_temp_color"}}, {{"tex", destination}}};
+    return {{{"tex", "blur_temp_color"}}, {{"tex", destination}}};
 }
 
 struct EngineSetup
@@ -52,7 +53,11 @@ struct EngineSetup
     const char* temporary;
     std::vector<SetBindings> sets;
     RefPtr<MultiPassEngine> (*make)(const RefPtr<Program>&);
+    // Blurs the scene at the destination's size, which the downsample draws first.
+    bool downsampled = true;
 };
+
+constexpr const char* kDownsampleProgram = "post/downsample";
 
 template <class Engine>
 RefPtr<MultiPassEngine> makeEngine(const RefPtr<Program>& program)
@@ -68,9 +73,10 @@ const std::vector<EngineSetup>& engineSetups()
         {BlitEngine::SLOT_LIGHT_STREAKS, "post/lightstreaks", "blur", "blur_temp", pingPongSets("blur_color"),
          makeEngine<LightStreaksEngine>},
         {BlitEngine::SLOT_SSAO, "ssao/ssao4", "ssao_buffer", "ssao_buffer", {{{"depth_buffer", "backbuffer_depth"}}},
-         makeEngine<SSAOEngine>},
+         makeEngine<SSAOEngine>, false},
         {BlitEngine::SLOT_MOTION_BLUR, "post/motion_blur", "dof", "blur_temp",
-         {{{"color_buffer", "backbuffer_color"}, {"depth_buffer", "backbuffer_depth"}}}, makeEngine<MotionBlurEngine>},
+         {{{"color_buffer", "backbuffer_color"}, {"depth_buffer", "backbuffer_depth"}}}, makeEngine<MotionBlurEngine>,
+         false},
         {BlitEngine::SLOT_RADIAL_BLUR, "post/radial_blur", "blur", "blur_temp", pingPongSets("blur_color"),
          makeEngine<RadialBlurEngine>},
     };
@@ -180,6 +186,14 @@ bool BlitEngine::initiateComposite(const std::string& lutName)
 bool BlitEngine::initiateEngines()
 {
     SampleSetBuilder builder;
+    RefPtr<Program> downsample = findProgram(kDownsampleProgram);
+    if (!downsample)
+        return false;
+    builder.setProgram(downsample);
+    builder.newSamplerSet();
+    if (!mapSampler(builder, *downsample, {"tex", "backbuffer_color"}))
+        return false;
+    const RefPtr<SamplerSet> scene = builder.getSamplerSet();
     for (const EngineSetup& setup : engineSetups()) {
         RefPtr<Program> program = findProgram(setup.program);
         if (!program)
@@ -201,6 +215,8 @@ bool BlitEngine::initiateEngines()
         slot.engine = setup.make(program);
         if (!slot.engine->initiate(destination, temporary))
             return false;
+        if (setup.downsampled)
+            slot.engine->setDownsample(downsample, scene);
     }
     return true;
 }

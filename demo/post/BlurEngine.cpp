@@ -14,20 +14,20 @@ void BlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, i
     float down[2];
     texelStep(*m_temp, across);
     texelStep(*m_dest, down);
+    const float stretch = quarterStretch(numPasses);
+    downsample(device, PLAIN);
     setScreenStates(device, blendOff());
-    size_t first = 0;
-    for (int pass = 0; pass < numPasses; ++pass) {
+    for (int round = 0; round < quarterRounds(numPasses); ++round) {
         device->setFramebuffer(m_temp);
         device->setProgram(m_blurProgram);
-        m_blurProgram->setUniform2f("TexelSize", across[0], 0.0f);
-        device->setSamplerSet(samplerSets[first]);
+        m_blurProgram->setUniform2f("TexelSize", across[0] * stretch, 0.0f);
+        device->setSamplerSet(samplerSets[1]);
         drawQuad(device);
 
         device->setFramebuffer(m_dest);
         device->setProgram(m_blurProgram);
-        m_blurProgram->setUniform2f("TexelSize", 0.0f, down[1]);
-        device->setSamplerSet(samplerSets[1]);
+        m_blurProgram->setUniform2f("TexelSize", 0.0f, down[1] * stretch);
+        device->setSamplerSet(samplerSets[0]);
         drawQuad(device);
-        first = 2;
     }
 }

@@ -4,14 +4,15 @@
 
 #include "rend/Program.h"
 
-// Separable blur for depth of field: every pass blurs across into the temporary target,
-// then down into the destination. The first pass reads the scene, later ones the
-// previous result.
+// Separable blur for depth of field: the scene at the targets' size (a quarter of the
+// window's each way), then rounds that blur across into the temporary target and down into
+// the destination.
 class BlurEngine : public MultiPassEngine
 {
 public:
-    // Sets: "tex" on the scene colour, on the temporary's colour, on the destination's colour.
-    static constexpr size_t SAMPLER_SETS = 3;
+    // Sets: "tex" on the temporary's colour, on the destination's colour; the scene comes
+    // through setDownsample.
+    static constexpr size_t SAMPLER_SETS = 2;
 
     explicit BlurEngine(const RefPtr<Program>& program) : m_blurProgram(program) {}
 

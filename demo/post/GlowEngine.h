@@ -6,14 +6,15 @@
 
 #include <array>
 
-// The blur of the bright parts of the picture: the blur's passes, with the glow colour
-// weighting the very first draw only (threshold in rgb, gain in alpha); later draws get
-// (0, 0, 0, 1), which leaves what they read as it is.
+// The blur of the bright parts of the picture: the scene at the targets' size (a quarter of
+// the window's each way) weighted by the glow colour (threshold in rgb, gain in alpha), then
+// the blur's rounds, which leave what they read as it is.
 class GlowEngine : public MultiPassEngine
 {
 public:
-    // Sets: "tex" on the scene colour, on the temporary's colour, on the destination's colour.
-    static constexpr size_t SAMPLER_SETS = 3;
+    // Sets: "tex" on the temporary's colour, on the destination's colour; the scene comes
+    // through setDownsample.
+    static constexpr size_t SAMPLER_SETS = 2;
 
     explicit GlowEngine(const RefPtr<Program>& program) : m_glowProgram(program) {}
 

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr float kPlain[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
 } // namespace
 
@@ -62,23 +61,18 @@ void LightStreaksEngine::apply(RefPtr<Device>& device, const SamplerSets& sample
     float destStep[2];
     texelStep(*m_temp, tempStep);
     texelStep(*m_dest, destStep);
+    downsample(device, m_color.data());
     // Counted in pairs, so rounding an odd count up cannot overflow. The destination
     // needs no clear: the last pass overwrites all of it before it adds.
     const int pairs = numPasses / 2 + numPasses % 2;
-    const float* color = m_color.data();
     float spacing = 1.0f;
-    size_t first = 0;
     for (int pair = 0; pair < pairs; ++pair) {
-        // Both directions of the first pass read the scene, so both weigh it; later
-        // draws read streaks that are weighed already.
         device->setFramebuffer(m_temp);
-        drawStreaks(device, samplerSets[first], tempStep, spacing, color);
-        color = kPlain;
-        first = 2;
+        drawStreaks(device, samplerSets[1], tempStep, spacing, PLAIN);
         spacing += 2.0f;
 
         device->setFramebuffer(m_dest);
-        drawStreaks(device, samplerSets[1], destStep, spacing, kPlain);
+        drawStreaks(device, samplerSets[0], destStep, spacing, PLAIN);
         spacing += 2.0f;
     }
     setScreenStates(device, blendOff());

@@ -6,16 +6,17 @@
 
 #include <array>
 
-// Star-shaped streaks from the bright parts: every pass draws a four-tap directional
-// blur along direction A, then adds one along direction B, with the tap spacing growing
-// by two texels a pass. The colour weighs what the first pass reads from the scene
-// (threshold in rgb, gain in alpha). Passes go in pairs (temporary, then destination),
-// so an odd count runs one more.
+// Star-shaped streaks from the bright parts: the scene at the targets' size (a quarter of the
+// window's each way) weighted by the colour (threshold in rgb, gain in alpha), then passes that
+// draw a four-tap directional blur along direction A and add one along direction B, the tap
+// spacing growing by two texels a pass. Passes go in pairs (temporary, then destination), so
+// an odd count runs one more.
 class LightStreaksEngine : public MultiPassEngine
 {
 public:
-    // Sets: "tex" on the scene colour, on the temporary's colour, on the destination's colour.
-    static constexpr size_t SAMPLER_SETS = 3;
+    // Sets: "tex" on the temporary's colour, on the destination's colour; the scene comes
+    // through setDownsample.
+    static constexpr size_t SAMPLER_SETS = 2;
 
     explicit LightStreaksEngine(const RefPtr<Program>& program) : m_lightStreaksProgram(program) {}
 

@@ -1,9 +1,11 @@
 #include "post/MultiPassEngine.h"
 
+#include "core/Assert.h"
 #include "core/Log.h"
 #include "rend/PrimitiveType.h"
 #include "formats/VertexSemantic.h"
 
+#include <cmath>
 #include <utility>
 
 // Held by a plain pointer: a static RefPtr would delete the buffer after the GL context is gone.
@@ -31,6 +33,8 @@ void MultiPassEngine::terminate()
     m_temp = nullptr;
     m_dest = nullptr;
     m_quad = nullptr;
+    m_downsampleProgram = nullptr;
+    m_downsampleScene = nullptr;
     releaseUnusedQuad();
 }
 
@@ -98,4 +102,35 @@ void MultiPassEngine::texelStep(const Framebuffer& target, float step[2])
 {
     step[0] = 1.0f / static_cast<float>(target.getWidth());
     step[1] = 1.0f / static_cast<float>(target.getHeight());
+}
+
+void MultiPassEngine::setDownsample(const RefPtr<Program>& program, const RefPtr<SamplerSet>& scene)
+{
+    m_downsampleProgram = program;
+    m_downsampleScene = scene;
+}
+
+void MultiPassEngine::downsample(RefPtr<Device>& device, const float weight[4]) const
+{
+    ASSERT(m_downsampleProgram != 0 && m_downsampleScene != 0);
+    float step[2];
+    texelStep(*m_dest, step);
+    setScreenStates(device, blendOff());
+    device->setFramebuffer(m_dest);
+    device->setProgram(m_downsampleProgram);
+    m_downsampleProgram->setUniform2f("Offset", 0.25f * step[0], 0.25f * step[1]);
+    m_downsampleProgram->setUniform4fv("color", weight);
+    device->setSamplerSet(m_downsampleScene);
+    drawQuad(device);
+}
+
+int MultiPassEngine::quarterRounds(int passes)
+{
+    return (passes + 3) / 4;
+}
+
+float MultiPassEngine::quarterStretch(int passes)
+{
+    // Rounds of a Gaussian add their variances; a texel here is two there.
+    return std::sqrt(float(passes) / float(4 * quarterRounds(passes)));
 }

@@ -6,6 +6,7 @@
 #include "rend/Framebuffer.h"
 #include "core/Object.h"
 #include "core/RefPtr.h"
+#include "rend/Program.h"
 #include "rend/RenderStates.h"
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"
@@ -35,6 +36,10 @@ public:
     virtual void readSettings(const CompositeRecord& record) = 0;
     virtual void writeSettings(CompositeRecord& record) const = 0;
 
+    // The program and the scene's sampler set of the first step of the blurs that read the
+    // scene: the picture at the destination's size (DownsampleEngine's program).
+    void setDownsample(const RefPtr<Program>& program, const RefPtr<SamplerSet>& scene);
+
     const RefPtr<Framebuffer>& getDestination() const { return m_dest; }
     const RefPtr<Framebuffer>& getTemporary() const { return m_temp; }
 
@@ -60,10 +65,22 @@ protected:
     static void texelStep(const Framebuffer& target, float step[2]);
 
     void drawQuad(RefPtr<Device>& device) const { drawQuad(device, m_quad); }
+    // The scene into the destination at its size, each fetch weighted by `weight` (threshold
+    // rgb, gain a): what the engine's own draws then blur.
+    void downsample(RefPtr<Device>& device, const float weight[4]) const;
+    // Blur rounds at a quarter of the window's size standing for `passes` rounds at half of
+    // it, where the picture was blurred before: as many rounds as that takes (a quarter of
+    // them, rounded up), each stretched to blur as far as the rounds it stands for.
+    static int quarterRounds(int passes);
+    static float quarterStretch(int passes);
+    // Draws with every channel kept as it is: what later draws of a weighted effect get.
+    static constexpr float PLAIN[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
     RefPtr<Framebuffer> m_temp;
     RefPtr<Framebuffer> m_dest;
     RefPtr<VertexBuffer> m_quad;
+    RefPtr<Program> m_downsampleProgram;
+    RefPtr<SamplerSet> m_downsampleScene;
 
 private:
     static VertexBuffer* s_quad;

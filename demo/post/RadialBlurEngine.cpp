@@ -25,19 +25,16 @@ void RadialBlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerS
     ASSERT(numPasses > 0);
     ASSERT(SAMPLER_SETS == samplerSets.size());
 
-    static constexpr float kPlain[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     float tempStep[2];
     float destStep[2];
     texelStep(*m_temp, tempStep);
     texelStep(*m_dest, destStep);
+    downsample(device, m_color.data());
     setScreenStates(device, blendOff());
-    const float* color = m_color.data();
-    size_t first = 0;
-    const auto draw = [&](const RefPtr<Framebuffer>& target, const float* step, const float* weight,
-                          const RefPtr<SamplerSet>& source) {
+    const auto draw = [&](const RefPtr<Framebuffer>& target, const float* step, const RefPtr<SamplerSet>& source) {
         device->setFramebuffer(target);
         device->setProgram(m_blurProgram);
-        m_blurProgram->setUniform4fv("color", weight);
+        m_blurProgram->setUniform4fv("color", PLAIN);
         m_blurProgram->setUniform2fv("TexelSize", step);
         m_blurProgram->setUniform2fv("Origin", m_origin.data());
         m_blurProgram->setUniform2fv("RadialBlurParams", m_params.data());
@@ -45,9 +42,7 @@ void RadialBlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerS
         drawQuad(device);
     };
     for (int pass = 0; pass < numPasses; ++pass) {
-        draw(m_temp, tempStep, color, samplerSets[first]);
-        color = kPlain;
-        first = 2;
-        draw(m_dest, destStep, kPlain, samplerSets[1]);
+        draw(m_temp, tempStep, samplerSets[1]);
+        draw(m_dest, destStep, samplerSets[0]);
     }
 }

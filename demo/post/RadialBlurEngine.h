@@ -6,14 +6,15 @@
 
 #include <array>
 
-// Light shafts: every pass gathers the picture along the way to a screen-space origin,
-// into the temporary target and then again into the destination. The colour weights the
-// first draw only (threshold in rgb, gain in alpha).
+// Light shafts: the scene at the targets' size (a quarter of the window's each way) weighted
+// by the colour (threshold in rgb, gain in alpha), then passes that gather the picture along
+// the way to a screen-space origin, into the temporary target and again into the destination.
 class RadialBlurEngine : public MultiPassEngine
 {
 public:
-    // Sets: "tex" on the scene colour, on the temporary's colour, on the destination's colour.
-    static constexpr size_t SAMPLER_SETS = 3;
+    // Sets: "tex" on the temporary's colour, on the destination's colour; the scene comes
+    // through setDownsample.
+    static constexpr size_t SAMPLER_SETS = 2;
 
     explicit RadialBlurEngine(const RefPtr<Program>& program) : m_blurProgram(program) {}
 

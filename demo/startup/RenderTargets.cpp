@@ -7,6 +7,7 @@
 #include "rend/RenderBuffer.h"
 #include "rend/Texture2D.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -81,7 +82,10 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
 {
     const int32_t shadow = shadowMapSize(width);
     const int32_t halfWidth = width / 2;
-    const int32_t halfHeight = height / 2;
+    // The blurs (depth of field, glow, light streaks, shafts) run at a quarter of the size each
+    // way, where a blurred picture loses nothing and costs a sixteenth of the pixels.
+    const int32_t quarterWidth = std::max(width / 4, 1);
+    const int32_t quarterHeight = std::max(height / 4, 1);
     const Sampling linear{LINEAR};
 
     // The scene depth is read with plain samplers, so its comparison stays off; the shadow
@@ -90,9 +94,9 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
         {"backbuffer_color", width, height, PF_RGBA8, linear},
         {"backbuffer_depth", width, height, PF_DEPTH24_STENCIL8, Sampling{NEAREST}},
         {"shadow_depth", shadow, shadow, PF_DEPTH24_STENCIL8, Sampling{LINEAR, true}},
-        {"blur_color", halfWidth, halfHeight, PF_RGBA8, linear},
-        {"blur_temp_color", halfWidth, halfHeight, PF_RGBA8, linear},
-        {"dof_color", halfWidth, halfHeight, PF_RGBA8, linear},
+        {"blur_color", quarterWidth, quarterHeight, PF_RGBA8, linear},
+        {"blur_temp_color", quarterWidth, quarterHeight, PF_RGBA8, linear},
+        {"dof_color", quarterWidth, quarterHeight, PF_RGBA8, linear},
         // Occlusion at half width, scaled up by the scene depth (texel fetches): the creases
         // it draws on the sea run along the rows, which keep their full count.
         {"ssao_buffer", halfWidth, height, PF_RGBA8, Sampling{NEAREST}},
@@ -113,9 +117,9 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
     const TargetBuffer framebuffers[] = {
         {"backbuffer", width, height, "backbuffer_color", "backbuffer_depth", "unable to create backbuffer"},
         {"shadow", shadow, shadow, nullptr, "shadow_depth", "unable to create shadow buffer"},
-        {"blur", halfWidth, halfHeight, "blur_color", nullptr, "unable to create blur buffer"},
-        {"blur_temp", halfWidth, halfHeight, "blur_temp_color", nullptr, "unable to create blur buffer"},
-        {"dof", halfWidth, halfHeight, "dof_color", nullptr, "unable to create dof buffer"},
+        {"blur", quarterWidth, quarterHeight, "blur_color", nullptr, "unable to create blur buffer"},
+        {"blur_temp", quarterWidth, quarterHeight, "blur_temp_color", nullptr, "unable to create blur buffer"},
+        {"dof", quarterWidth, quarterHeight, "dof_color", nullptr, "unable to create dof buffer"},
         {"ssao_buffer", halfWidth, height, "ssao_buffer", nullptr, "unable to create ssao buffer"},
     };
     for (const TargetBuffer& target : framebuffers) {

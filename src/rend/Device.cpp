@@ -92,10 +92,22 @@ void Device::endPass()
         return;
     glFinish();
     CHECK_GL_ERROR();
-    // Work before a pass's first draw: its clears and the processor's work in between.
-    if (m_passTimer.openPass().empty())
-        m_passTimer.drew(passName("clear"));
     m_passTimer.endPass();
+}
+
+void Device::beginClear()
+{
+    // What came before is its own pass, the clear another: a clear costs little, and the
+    // processor's work before a target's first draw is no part of it.
+    endPass();
+}
+
+void Device::endClear()
+{
+    if (!m_timePasses)
+        return;
+    m_passTimer.drew(passName("clear"));
+    endPass();
 }
 
 void Device::resetDevice()
@@ -220,24 +232,30 @@ void Device::clear(uint32_t flags)
         mask |= GL_DEPTH_BUFFER_BIT;
     if (flags & CLEAR_STENCIL)
         mask |= GL_STENCIL_BUFFER_BIT;
+    beginClear();
     glClear(mask);
     CHECK_GL_ERROR();
+    endClear();
     issued(CALL_CLEAR);
 }
 
 void Device::clearColorBuffer(int32_t drawBuffer, const float rgba[4])
 {
     ASSERT(m_framebuffer != 0);
+    beginClear();
     glClearBufferfv(GL_COLOR, drawBuffer, rgba);
     CHECK_GL_ERROR();
+    endClear();
     issued(CALL_CLEAR);
 }
 
 void Device::clearDepthStencilBuffer(float depth)
 {
     ASSERT(m_framebuffer != 0);
+    beginClear();
     glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, 0);
     CHECK_GL_ERROR();
+    endClear();
     issued(CALL_CLEAR);
 }
 
@@ -270,11 +288,8 @@ void Device::finish()
 {
     glFinish();
     CHECK_GL_ERROR();
-    if (m_timePasses) {
-        if (m_passTimer.openPass().empty())
-            m_passTimer.drew(passName("clear"));
+    if (m_timePasses)
         m_passTimer.endPass();
-    }
 }
 
 void Device::setAttributeArrays(uint32_t wanted)

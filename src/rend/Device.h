@@ -169,6 +169,9 @@ private:
     void uploadMatrix(int id);
     // The draw target is about to change: the pass drawn so far ends (while timing passes).
     void endPass();
+    // Around a clear while passes are timed: the clear is a pass of its own.
+    void beginClear();
+    void endClear();
     // "<what> <width>x<height>" of the current target, naming a timed pass.
     std::string passName(const char* what) const;
 

@@ -48,18 +48,20 @@ TEST_F(StartupTest, RenderTargetsFollowTheSettingsWidth)
         int32_t width;
         int32_t shadow;
         int32_t half;
+        int32_t quarter;
     };
-    // Only the width picks the shadow map; halves round down.
-    const Case cases[] = {{1024, 1024, 512}, {1025, 2048, 512}, {1279, 2048, 639}};
+    // Only the width picks the shadow map; halves and quarters round down.
+    const Case cases[] = {{1024, 1024, 512, 256}, {1025, 2048, 512, 256}, {1279, 2048, 639, 319}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);
         ASSERT_TRUE(RenderTargets::create(m_device, c.width, 9, 64, 64));
         EXPECT_EQ(RenderTargets::shadowMapSize(c.width), c.shadow);
         EXPECT_EQ(widthOf("shadow"), c.shadow);
         EXPECT_EQ(FramebufferLibrary::instance().find("shadow")->getHeight(), c.shadow);
-        for (const char* half : {"blur", "blur_temp", "dof"}) {
-            EXPECT_EQ(widthOf(half), c.half) << half;
-            EXPECT_EQ(FramebufferLibrary::instance().find(half)->getHeight(), 4) << half;
+        // The blurs at a quarter of the size each way.
+        for (const char* quarter : {"blur", "blur_temp", "dof"}) {
+            EXPECT_EQ(widthOf(quarter), c.quarter) << quarter;
+            EXPECT_EQ(FramebufferLibrary::instance().find(quarter)->getHeight(), 2) << quarter;
         }
         // Occlusion at half width, every row kept.
         EXPECT_EQ(widthOf("ssao_buffer"), c.half);

@@ -32,8 +32,9 @@ TEST_F(BlitTest, SwitchesChooseTheEffectsThatRunAndTheVariant)
     fillScene(Image(W, H, {0.5f, 0.5f, 0.5f, 1}));
     fillDepth(std::vector<float>(W * H, 1.0f));
     RefPtr<BlitEngine> blit = initiatedEngine();
-    // Pass counts that tell the engines apart by their draws: depth-of-field blur 3
-    // (6 draws), glow 1 (2), light streaks 5 (run as 6: 12), radial blur 2 (4).
+    // Pass counts that tell the engines apart by their draws, each blur's downsample of the
+    // scene included: depth-of-field blur 3 (one round at a quarter of the size: 3 draws), glow
+    // 1 (3), light streaks 5 (run as 6: 13), radial blur 2 (5).
     const int passes[CompositeRecord::EFFECT_COUNT] = {3, 1, 5, 1, 1, 1, 2};
     for (int e = 0; e < CompositeRecord::EFFECT_COUNT; ++e)
         ASSERT_TRUE(blit->setPassCount(e, passes[e]));
@@ -47,11 +48,11 @@ TEST_F(BlitTest, SwitchesChooseTheEffectsThatRunAndTheVariant)
     };
     const Case cases[] = {
         {"0000000", 0, 1, ""},      {"1000000", 0, 1, ""},       {"0001000", 1, 2, "s"},
-        {"0100000", 2, 3, "b"},     {"0010000", 2, 13, "b"},     {"0000001", 2, 5, "b"},
-        {"0100001", 2, 3, "b"},     {"0010001", 2, 13, "b"},     {"0110000", 2, 3, "b"},
-        {"0101000", 3, 4, "bs"},    {"0000100", 4, 7, "d"},      {"0000110", 4, 2, "d"},
-        {"0000010", 0, 1, ""},      {"0001100", 5, 8, "ds"},     {"0000101", 6, 11, "db"},
-        {"0011100", 7, 1 + 6 + 12 + 1, "dbs"},                   {"1111111", 7, 1 + 1 + 2 + 1, "dbs"},
+        {"0100000", 2, 4, "b"},     {"0010000", 2, 14, "b"},     {"0000001", 2, 6, "b"},
+        {"0100001", 2, 4, "b"},     {"0010001", 2, 14, "b"},     {"0110000", 2, 4, "b"},
+        {"0101000", 3, 5, "bs"},    {"0000100", 4, 4, "d"},      {"0000110", 4, 2, "d"},
+        {"0000010", 0, 1, ""},      {"0001100", 5, 5, "ds"},     {"0000101", 6, 9, "db"},
+        {"0011100", 7, 1 + 3 + 13 + 1, "dbs"},                   {"1111111", 7, 1 + 1 + 3 + 1, "dbs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.switches);

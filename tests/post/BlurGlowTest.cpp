@@ -40,7 +40,8 @@ TEST_F(PostTest, BlurSpreadsOneTexelEvenlyAndKeepsItsLight)
     RefPtr<Framebuffer> dest = floatTarget(64, 36);
     RefPtr<BlurEngine> blur = new BlurEngine(program);
     ASSERT_TRUE(blur->initiate(dest, temp));
-    const MultiPassEngine::SamplerSets sets = pingPongSets(program, floatTexture(scene), *temp, *dest);
+    downsampleFrom(*blur, floatTexture(scene));
+    const MultiPassEngine::SamplerSets sets = pingPongSets(program, *temp, *dest);
 
     double previous = 0.0;
     for (int passes : {1, 2, 4}) {
@@ -52,7 +53,7 @@ TEST_F(PostTest, BlurSpreadsOneTexelEvenlyAndKeepsItsLight)
         EXPECT_LT(out.mirrorError(32, 18), 1e-4f);
         EXPECT_GT(out.at(32, 18)[0], out.at(33, 18)[0]);
         EXPECT_GT(out.at(32, 18)[0], out.at(32, 19)[0]);
-        // Later passes blur the previous result, not the scene again.
+        // More passes blur further, as rounds on the previous result would.
         const double now = spread(out, 32, 18);
         EXPECT_GT(now, previous * 1.5);
         previous = now;
@@ -70,7 +71,8 @@ TEST_F(PostTest, GlowBlursOnlyWhatLiesAboveItsThresholdAndWeighsItOnce)
     RefPtr<GlowEngine> glow = new GlowEngine(program);
     ASSERT_TRUE(glow->initiate(dest, temp));
     glow->setColor({0.5f, 0.5f, 0.5f, 2.0f});
-    const MultiPassEngine::SamplerSets sets = pingPongSets(program, floatTexture(scene), *temp, *dest);
+    downsampleFrom(*glow, floatTexture(scene));
+    const MultiPassEngine::SamplerSets sets = pingPongSets(program, *temp, *dest);
 
     for (int passes : {1, 3}) {
         SCOPED_TRACE(passes);

@@ -40,9 +40,12 @@ TEST_F(PostTest, EnginesCheckTheirSamplerSetsAndPassesFirst)
     RefPtr<MultiPassEngine> ssao = engine<SSAOEngine>("ssao/ssao4");
     const char* count = "SAMPLER_SETS == samplerSets.size()";
     EXPECT_ASSERTION(blur->apply(m_device, sets(0), 1), count);
-    EXPECT_ASSERTION(glow->apply(m_device, sets(2), 1), count);
+    EXPECT_ASSERTION(glow->apply(m_device, sets(3), 1), count);
     EXPECT_ASSERTION(streaks->apply(m_device, sets(1), 1), count);
     EXPECT_ASSERTION(radial->apply(m_device, sets(4), 1), count);
+    // The blurs read the scene through the downsample, which nobody handed them here.
+    for (const RefPtr<MultiPassEngine>& blurs : {blur, glow, streaks, radial})
+        EXPECT_ASSERTION(blurs->apply(m_device, sets(2), 1), "m_downsampleProgram != 0 && m_downsampleScene != 0");
     EXPECT_ASSERTION(motion->apply(m_device, sets(0), 1), count);
     EXPECT_ASSERTION(ssao->apply(m_device, sets(0), 1), count);
     EXPECT_ASSERTION(motion->apply(m_device, sets(1), 2), "1 == numPasses");

@@ -130,19 +130,29 @@ Image readWindow(int width, int height)
     return image;
 }
 
-MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const RefPtr<Texture>& scene,
-                                          const Framebuffer& temp, const Framebuffer& dest)
+MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const Framebuffer& temp,
+                                          const Framebuffer& dest)
 {
     SampleSetBuilder builder;
     builder.setProgram(program);
     MultiPassEngine::SamplerSets sets;
-    for (const RefPtr<Texture>& texture :
-         {scene, temp.getAttachment(ATTACHMENT_COLOR0), dest.getAttachment(ATTACHMENT_COLOR0)}) {
+    for (const RefPtr<Texture>& texture : {temp.getAttachment(ATTACHMENT_COLOR0), dest.getAttachment(ATTACHMENT_COLOR0)}) {
         builder.newSamplerSet();
         EXPECT_TRUE(builder.mapSampler("tex", texture));
         sets.push_back(builder.getSamplerSet());
     }
     return sets;
+}
+
+void downsampleFrom(MultiPassEngine& engine, const RefPtr<Texture>& scene)
+{
+    RefPtr<Program> program = loadDataProgram("post/downsample");
+    ASSERT_TRUE(program);
+    SampleSetBuilder builder;
+    builder.setProgram(program);
+    builder.newSamplerSet();
+    EXPECT_TRUE(builder.mapSampler("tex", scene));
+    engine.setDownsample(program, builder.getSamplerSet());
 }
 
 float depthValue(float z, float nearZ, float farZ)

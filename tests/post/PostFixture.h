@@ -53,9 +53,11 @@ RefPtr<Texture2D> depthTexture(int width, int height, const std::vector<float>& 
 Image readTarget(const Framebuffer& target);
 // The window's back buffer, read back (RGBA8 scaled to 0..1).
 Image readWindow(int width, int height);
-// The three "tex" sets of a ping-pong effect: scene, the temporary's colour, the destination's colour.
-MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const RefPtr<Texture>& scene,
-                                          const Framebuffer& temp, const Framebuffer& dest);
+// The two "tex" sets of a ping-pong effect: the temporary's colour, the destination's colour.
+MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const Framebuffer& temp,
+                                          const Framebuffer& dest);
+// The engine's first step reads `scene` through the show's downsample program.
+void downsampleFrom(MultiPassEngine& engine, const RefPtr<Texture>& scene);
 // The values a program holds in a float uniform.
 std::vector<float> uniformValues(const Program& program, const char* name, int count);
 // The value a depth buffer holds for the view distance z with the show's range (near 1, far 1024).

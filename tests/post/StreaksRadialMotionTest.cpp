@@ -38,8 +38,8 @@ TEST_F(PostTest, LightStreaksRunAlongTheirDirections)
     Targets targets;
     RefPtr<LightStreaksEngine> streaks = new LightStreaksEngine(program);
     ASSERT_TRUE(streaks->initiate(targets.dest, targets.temp));
-    const MultiPassEngine::SamplerSets sets =
-        pingPongSets(program, floatTexture(sceneWithSpot(64, 36, 2)), *targets.temp, *targets.dest);
+    downsampleFrom(*streaks, floatTexture(sceneWithSpot(64, 36, 2)));
+    const MultiPassEngine::SamplerSets sets = pingPongSets(program, *targets.temp, *targets.dest);
 
     struct Case
     {
@@ -88,8 +88,8 @@ TEST_F(PostTest, RadialBlurSmearsLightAwayFromItsOrigin)
     ASSERT_TRUE(radial->initiate(targets.dest, targets.temp));
     radial->setColor({0, 0, 0, 1});
     // A spot at texel (46..47, 17..18) of the targets, right of the middle.
-    const MultiPassEngine::SamplerSets sets =
-        pingPongSets(program, floatTexture(sceneWithSpot(92, 34, 4)), *targets.temp, *targets.dest);
+    downsampleFrom(*radial, floatTexture(sceneWithSpot(92, 34, 4)));
+    const MultiPassEngine::SamplerSets sets = pingPongSets(program, *targets.temp, *targets.dest);
 
     auto rowMean = [](const Image& image, int x0, int x1) {
         double sum = 0.0;

@@ -417,12 +417,11 @@ TEST_F(DeviceTest, TimedPassesFollowTargetsAndProgramsInOrder)
         names.push_back(pass.name);
         EXPECT_GE(pass.ms, 0.0) << pass.name;
     }
-    ASSERT_EQ(names.size(), 5u);
-    EXPECT_EQ(names[0].rfind("clear ", 0), 0u) << names[0];
-    EXPECT_EQ(names[1], "test/first 8x8");
-    EXPECT_EQ(names[2], "test/second 8x8");
-    EXPECT_EQ(names[3], "test/first 16x8");
-    EXPECT_EQ(names[4], "clear 64x64");
+    // The processor's work up to the clear, the clear, the three programs' passes and the
+    // processor's work after the last draw: a clear is timed apart from what comes before it.
+    const std::vector<std::string> expected = {"processor",       "clear 8x8",       "test/first 8x8",
+                                               "test/second 8x8", "test/first 16x8", "processor"};
+    EXPECT_EQ(names, expected);
 
     // A new frame starts an empty list; off, nothing is timed.
     m_device->resetDevice();

@@ -113,6 +113,7 @@ std::vector<ProgramInterface> makeTable()
         {"post/radial_blur", false, VS::Quad, {"POSITION"}, {{"tex", S2D}},
          {{"color", V4}, {"TexelSize", V2}, {"Origin", V2}, {"RadialBlurParams", V2}}, kNoBlock},
         {"post/glow", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"TexelSize", V2}, {"color", V4}}, kNoBlock},
+        {"post/downsample", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"Offset", V2}, {"color", V4}}, kNoBlock},
         {"post/lightstreaks", false, VS::Quad, {"POSITION"}, {{"tex", S2D}},
          {{"TexelSize", V2}, {"Direction", V2}, {"Weights", V4}, {"B", F}, {"color", V4}}, kNoBlock},
         {"ssao/ssao4", false, VS::Quad, {"POSITION"}, {{"depth_buffer", S2D}},

@@ -90,8 +90,13 @@ float visibilityAt(vec2 uv, float z)
 
 void main()
 {
-    vec2 wobble = texture(distort_lut, vUV * distortParams.x + vec2(0.0, distortParams.y)).rg * 2.0 - 1.0;
-    vec2 uv = clamp(vUV + wobble * distortParams.z, 0.0, 1.0);
+    // The steps a part switches off (distortion, grading, grain, gamma) cost nothing then: the
+    // conditions hold for the whole picture, and the fetches are a fifth of the pass.
+    vec2 uv = vUV;
+    if (distortParams.z != 0.0) {
+        vec2 wobble = texture(distort_lut, vUV * distortParams.x + vec2(0.0, distortParams.y)).rg * 2.0 - 1.0;
+        uv = clamp(vUV + wobble * distortParams.z, 0.0, 1.0);
+    }
 
     vec3 c = texture(color_buffer, uv).rgb;
 #if USE_SSAO || USE_DOF
@@ -107,12 +112,17 @@ void main()
 #if USE_GLOW
     c += texture(glow_buffer, uv).rgb;
 #endif
-    c = mix(c, gradeColor(color_lut, c), saturate(lut_fade));
+    if (lut_fade > 0.0)
+        c = mix(c, gradeColor(color_lut, c), saturate(lut_fade));
 
-    float grain = texture(noise_lut, gl_FragCoord.xy * invViewport + noiseParams.xy).r - 0.5;
-    c += grain * noiseParams.z;
+    if (noiseParams.z != 0.0) {
+        float grain = texture(noise_lut, gl_FragCoord.xy * invViewport + noiseParams.xy).r - 0.5;
+        c += grain * noiseParams.z;
+    }
 
+    c = max(c, vec3(0.0));
     float gamma = max(gammaParams.x, 1e-3);
-    c = pow(max(c, vec3(0.0)), vec3(1.0 / gamma)) * max(gammaParams.y, 0.0);
-    fragColor = vec4(c, 1.0);
+    if (gamma != 1.0)
+        c = pow(c, vec3(1.0 / gamma));
+    fragColor = vec4(c * max(gammaParams.y, 0.0), 1.0);
 }

@@ -2,12 +2,10 @@
 // and 0 across. The including stage defines vec3 gaussTap(vec2 uv), the value of one
 // fetch, before this file.
 //
-// Between images of one size, neighbouring taps merge into single bilinear fetches placed
-// between two texels: five fetches. When the source has twice the target's texels along
-// the axis (the first pass, from the full-size scene into a half-size target), every tap
-// sits on a target texel's centre instead, where one bilinear fetch averages the two source
-// texels under it: nine fetches, and the picture is box-filtered down before it is blurred
-// rather than sampled at points.
+// When the taps fall one source texel apart, neighbouring taps merge into single bilinear
+// fetches placed between two texels: five fetches. Otherwise (a step stretched or shrunk to
+// blur further or less, or a source with twice the target's texels, where one bilinear fetch
+// averages the two source texels under a target texel) each tap is its own fetch: nine.
 
 const float GAUSS_WEIGHTS9[5] = float[5](0.2270270270, 0.1945945946, 0.1216216216, 0.0540540541, 0.0162162162);
 const float GAUSS_OFFSETS5[3] = float[3](0.0, 1.3846153846, 3.2307692308);
@@ -17,7 +15,7 @@ vec3 gaussBlur(sampler2D source, vec2 uv, vec2 texel)
 {
     float sourceTexels = dot(vec2(textureSize(source, 0)), abs(texel));
     vec3 sum = gaussTap(uv) * GAUSS_WEIGHTS9[0];
-    if (sourceTexels > 1.5) {
+    if (abs(sourceTexels - 1.0) > 0.01) {
         for (int i = 1; i < 5; ++i)
             sum += (gaussTap(uv + texel * float(i)) + gaussTap(uv - texel * float(i))) * GAUSS_WEIGHTS9[i];
     } else {

@@ -9,7 +9,6 @@ uniform sampler2D diffuse;  // water colour
 uniform sampler2D specular; // glitter strength
 uniform sampler2D bumpmap;  // ripple normals, tiling
 uniform sampler2D foam;
-uniform samplerCube env;    // surroundings, tints the reflected sky
 #if SEA_SHADOWED
 uniform sampler2D cracks;
 uniform sampler2DShadow depth;
@@ -21,6 +20,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in float vFold;
 in float vHeight;
+in vec3 vEnvTint;
 out vec4 fragColor;
 
 vec2 rippleSlope(vec2 uv) { return texture(bumpmap, uv).rg * 2.0 - 1.0; }
@@ -34,9 +34,11 @@ void main()
     float t = GerstnerTime;
 
     // Two ripple layers drifting across each other; they calm down with distance, where
-    // they could only flicker.
-    vec2 slope = rippleSlope(vWorld.xz * 0.07 + vec2(0.021, 0.013) * t)
-               + rippleSlope(vWorld.xz * 0.19 + vec2(-0.017, 0.029) * t) * 0.6;
+    // they could only flicker. The finer one is gone by 250 units, where it would alias.
+    vec2 slope = rippleSlope(vWorld.xz * 0.07 + vec2(0.021, 0.013) * t);
+    float fine = 0.6 * (1.0 - smoothstep(150.0, 250.0, dist));
+    if (fine > 0.0)
+        slope += rippleSlope(vWorld.xz * 0.19 + vec2(-0.017, 0.029) * t) * fine;
     slope *= 0.35 * (1.0 - 0.85 * smoothstep(40.0, 350.0, dist));
     vec3 geometric = safeNormalize(vNormal, vec3(0.0, 1.0, 0.0));
     vec3 n = safeNormalize(geometric + vec3(slope.x, 0.0, slope.y), geometric);
@@ -54,8 +56,7 @@ void main()
     // Reflection of the sky, never of the sky below the horizon.
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
-    vec3 envTint = mix(vec3(1.0), toLinear(texture(env, r).rgb) * 1.6, 0.3);
-    vec3 reflection = atmSky(r) * envTint;
+    vec3 reflection = atmSky(r) * vEnvTint;
     float fresnel = fresnelSchlick(0.02, dot(n, v));
 
     // Body of the water: its colour under sky light, brighter where crests let the sun through.
@@ -64,19 +65,25 @@ void main()
     float through = saturate(vHeight * 0.5 + 0.5) * pow(saturate(dot(-v, sunDir) * 0.5 + 0.5), 2.0);
     vec3 body = waterColor * (skyLight * 0.35 + sun * (0.06 + 0.5 * through) * shadow);
 
-    // Sun glitter: sharp lobe plus a broad sheen.
-    float glitter = 0.5 + texture(specular, vWorld.xz * 0.05 - vec2(0.01, 0.02) * t).r;
+    // Sun glitter: sharp lobe plus a broad sheen. The glitter map only shapes the sharp lobe,
+    // which stays below a level step until nh passes 0.98.
     vec3 h = safeNormalize(sunDir + v, n);
     float nh = max(dot(n, h), 0.0);
-    vec3 glint = sun * shadow * (pow(nh, 600.0) * 60.0 * glitter + pow(nh, 60.0) * 0.6) * fresnelSchlick(0.02, dot(h, v));
+    float lobe = pow(nh, 60.0) * 0.6;
+    if (nh > 0.98)
+        lobe += pow(nh, 600.0) * 60.0 * (0.5 + texture(specular, vWorld.xz * 0.05 - vec2(0.01, 0.02) * t).r);
+    vec3 glint = sun * shadow * lobe * fresnelSchlick(0.02, dot(h, v));
 
     vec3 color = mix(body, reflection, fresnel) + glint;
 
-    float foamPattern = texture(foam, vWorld.xz * 0.11 + vec2(0.0, 0.013) * t).r;
-    // Far away the mesh is too coarse for crests: no foam there, only where it can be seen.
-    float foamAmount = saturate(vFold * 1.3 + max(vHeight - 0.65, 0.0) * 1.5) * foamPattern * (1.0 - smoothstep(80.0, 250.0, dist));
-    vec3 foamColor = vec3(0.9) * (sun * max(dot(n, sunDir), 0.0) * shadow + skyLight);
-    color = mix(color, foamColor, saturate(foamAmount));
+    // Foam on compressed and high crests. Far away the mesh is too coarse for crests: no foam
+    // there, only where it can be seen; its pattern is read only where crests make it show.
+    float foamAmount = saturate(vFold * 1.3 + max(vHeight - 0.65, 0.0) * 1.5) * (1.0 - smoothstep(80.0, 250.0, dist));
+    if (foamAmount > 0.03) {
+        foamAmount *= texture(foam, vWorld.xz * 0.11 + vec2(0.0, 0.013) * t).r;
+        vec3 foamColor = vec3(0.9) * (sun * max(dot(n, sunDir), 0.0) * shadow + skyLight);
+        color = mix(color, foamColor, saturate(foamAmount));
+    }
 
 #if SEA_SHADOWED
     // Energy along the cracks of the sea floor, pulsing with the machine: the shadow camera

@@ -5,11 +5,15 @@ in vec2 POSITION;
 
 uniform mat4 ModelViewProjectionMatrix;
 uniform mat4 WorldMatrix;
+uniform samplerCube env; // surroundings, tints the reflected sky
 
 out vec3 vWorld;
 out vec3 vNormal;
 out float vFold;
 out float vHeight; // wave height relative to the sum of the amplitudes, -1..1
+// The surroundings' tint of the reflected sky, seen in the waves without their ripples: it is a
+// faint, broad tint, and a cube fetch per pixel cost a sixth of the sea.
+out vec3 vEnvTint;
 
 void main()
 {
@@ -22,4 +26,10 @@ void main()
     float amplitude = abs(GerstnerA.x) + abs(GerstnerA.y) + abs(GerstnerA.z);
     vHeight = amplitude > 1e-5 ? sea.position.y / amplitude : 0.0;
     gl_Position = ModelViewProjectionMatrix * vec4(sea.position, 1.0);
+
+    vec3 v = safeNormalize(atmEye() - vWorld, vec3(0.0, 1.0, 0.0));
+    vec3 r = reflect(-v, safeNormalize(vNormal, vec3(0.0, 1.0, 0.0)));
+    // Never the surroundings below the horizon.
+    r.y = abs(r.y);
+    vEnvTint = mix(vec3(1.0), toLinear(textureLod(env, r, 0.0).rgb) * 1.6, 0.3);
 }

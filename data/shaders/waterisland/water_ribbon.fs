@@ -9,13 +9,13 @@
 uniform sampler2D diffuse;
 uniform sampler2D specular;
 uniform sampler2D bumpmap;
-uniform samplerCube env;
 uniform sampler2D alphamask;
 uniform float time;
 
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+in vec3 vEnv;
 out vec4 fragColor;
 
 const float TRAIL = 24.0;
@@ -39,7 +39,7 @@ void main()
     vec3 radiance = shadeSurface(albedo, n, v, gloss, 60.0, 1.0);
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
-    radiance += toLinear(texture(env, r).rgb) * atmSky(r) * fresnelSchlick(0.04, dot(n, v)) * 2.0;
+    radiance += vEnv * atmSky(r) * fresnelSchlick(0.04, dot(n, v)) * 2.0;
     // The freshly drawn end glows.
     radiance += tint * exp(-max(time - t, 0.0) * 0.8) * 0.8;
     fragColor = vec4(toDisplay(atmApply(radiance, vWorld)), 1.0);

@@ -9,10 +9,14 @@ in vec2 TEXCOORD; // u across (0 or 1), v = curve parameter, in beats
 
 uniform mat4 ModelViewProjectionMatrix;
 uniform mat4 WorldMatrix;
+uniform samplerCube env;
 
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+// The surroundings seen in the ribbon without its ripples, per vertex: a cube fetch per pixel
+// was the costliest part of the ribbon.
+out vec3 vEnv;
 
 void main()
 {
@@ -24,4 +28,7 @@ void main()
     vNormal = sea.normal;
     vUV = TEXCOORD;
     gl_Position = ModelViewProjectionMatrix * vec4(onSea - origin, 1.0);
+    vec3 r = reflect(-safeNormalize(atmEye() - onSea, vec3(0.0, 1.0, 0.0)), sea.normal);
+    r.y = abs(r.y);
+    vEnv = toLinear(textureLod(env, r, 0.0).rgb);
 }

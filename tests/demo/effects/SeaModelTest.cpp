@@ -72,8 +72,8 @@ TEST(SeaModel, DrawsEveryPieceInViewAndLeavesOutThoseBehind)
         for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
             if (visible[size_t(b)])
                 continue;
-            const int first = WaterGrid::binFirstIndex(b);
-            for (int i = first; i < first + WaterGrid::binIndexCount(b); ++i) {
+            const int first = grid.binFirst[size_t(b)];
+            for (int i = first; i < first + grid.binCount[size_t(b)]; ++i) {
                 const uint32_t v = grid.indices[size_t(i)];
                 for (float lift : {-0.52f, 0.0f, 0.52f}) {
                     const Vec4 p = mvp * Vec4(grid.points[2 * v], lift, grid.points[2 * v + 1], 1.0f);

@@ -19,7 +19,6 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
     WaterGrid grid;
     ASSERT_TRUE(grid.build(1.0f, 1000.0f));
     ASSERT_EQ(grid.points.size(), 2u * 65537u);
-    ASSERT_EQ(grid.indices.size(), 391680u + 768u);
     auto radius = [&](int vertex) {
         return std::hypot(grid.points[2 * size_t(vertex)], grid.points[2 * size_t(vertex) + 1]);
     };
@@ -32,22 +31,41 @@ TEST(WaterGrid, RingsCrowdTowardsTheCentreAndTrianglesFaceUp)
     EXPECT_NEAR(grid.points[2 * 64], 0.0f, 1e-6f) << "segment 64 is a quarter turn, on +z";
     EXPECT_NEAR(grid.points[2 * 64 + 1], 1.0f, 1e-6f);
 
+    // The rings a coarse centre keeps and the points they use; every triangle faces up and
+    // has some area.
+    const int steps[][2] = {{0, 8}, {4, 0}, {8, 8}, {24, 8}, {25, 0}, {26, 4}, {40, 4}, {41, 2}, {64, 2}, {65, 1}, {255, 1}};
+    for (auto [ring, step] : steps)
+        EXPECT_EQ(WaterGrid::ringStep(ring), step) << "ring " << ring;
     for (size_t t = 0; t < grid.indices.size(); t += 3) {
         const uint32_t a = grid.indices[t], b = grid.indices[t + 1], c = grid.indices[t + 2];
         ASSERT_LT(std::max({a, b, c}), 65537u) << "triangle " << t / 3;
+        for (uint32_t v : {a, b, c})
+            if (v != 65536u) {
+                const int step = WaterGrid::ringStep(int(v / 256u));
+                ASSERT_TRUE(step > 0 && v % 256u % uint32_t(step) == 0) << "triangle " << t / 3 << " uses point " << v;
+            }
         const float ux = grid.points[2 * b] - grid.points[2 * a], uz = grid.points[2 * b + 1] - grid.points[2 * a + 1];
         const float vx = grid.points[2 * c] - grid.points[2 * a], vz = grid.points[2 * c + 1] - grid.points[2 * a + 1];
         // y of (b - a) x (c - a) in the x/z plane: positive faces up, counter-clockwise seen from above.
         ASSERT_GT(uz * vx - ux * vz, 0.0f) << "triangle " << t / 3;
     }
-    // The centre closes the first ring: the fan comes first.
+    // The centre closes the first ring: the fan comes first, 32 triangles.
     EXPECT_EQ(grid.points[2 * 65536], 0.0f);
     EXPECT_EQ(grid.points[2 * 65536 + 1], 0.0f);
     EXPECT_EQ(grid.indices[0], 65536u);
-    // The seam closes: the last sector's last segment reaches back to segment 0, on every ring.
-    const size_t lastSector = WaterGrid::FAN_INDEX_COUNT + 31 * size_t(WaterGrid::SECTOR_INDEX_COUNT);
-    EXPECT_EQ(grid.indices[lastSector + 7 * 6 + 1], 0u);
-    EXPECT_EQ(grid.indices[lastSector + (100 * 8 + 7) * 6 + 1], 100u * 256u);
+    EXPECT_EQ(grid.binCount[0], 32 * 3);
+    // The grid covers the disc without a gap: the triangles' areas add up to the ring's.
+    double area = 0.0;
+    for (size_t t = 0; t < grid.indices.size(); t += 3) {
+        const uint32_t a = grid.indices[t], b = grid.indices[t + 1], c = grid.indices[t + 2];
+        area += 0.5 * ((double(grid.points[2 * b + 1]) - grid.points[2 * a + 1]) * (double(grid.points[2 * c]) - grid.points[2 * a]) -
+                       (double(grid.points[2 * b]) - grid.points[2 * a]) * (double(grid.points[2 * c + 1]) - grid.points[2 * a + 1]));
+    }
+    const double outer = radius(255 * 256);
+    // A polygon of 256 sides inside a circle of that radius.
+    EXPECT_NEAR(area, 0.5 * 256.0 * outer * outer * std::sin(2.0 * 3.14159265358979 / 256.0), 1e-3 * area);
+    // Far fewer triangles than a full grid's 130,816: the centre's points are 0.4 to 0.8 units apart.
+    EXPECT_LT(grid.indices.size() / 3, 106000u);
 }
 
 // Every triangle lies in exactly one bin, and each bin holds only its own piece of the sea:
@@ -59,18 +77,19 @@ TEST(WaterGrid, BinsHoldTheirOwnPieces)
     ASSERT_TRUE(grid.build(1.0f, 1000.0f));
     int next = 0;
     for (int b = 0; b < WaterGrid::BIN_COUNT; ++b) {
-        ASSERT_EQ(WaterGrid::binFirstIndex(b), next) << "bin " << b;
-        next += WaterGrid::binIndexCount(b);
+        ASSERT_EQ(grid.binFirst[size_t(b)], next) << "bin " << b;
+        ASSERT_GT(grid.binCount[size_t(b)], 0) << "bin " << b;
+        next += grid.binCount[size_t(b)];
     }
     ASSERT_EQ(size_t(next), grid.indices.size());
 
-    for (int i = 0; i < WaterGrid::FAN_INDEX_COUNT; ++i)
+    for (int i = 0; i < grid.binCount[0]; ++i)
         ASSERT_TRUE(grid.indices[size_t(i)] == 65536u || grid.indices[size_t(i)] < 256u) << "fan index " << i;
     for (uint32_t sector = 0; sector < 32; ++sector)
         for (int band = 0; band < WaterGrid::BANDS; ++band) {
             const int b = WaterGrid::bin(int(sector), band);
-            const int first = WaterGrid::binFirstIndex(b);
-            for (int i = first; i < first + WaterGrid::binIndexCount(b); ++i) {
+            const int first = grid.binFirst[size_t(b)];
+            for (int i = first; i < first + grid.binCount[size_t(b)]; ++i) {
                 const uint32_t v = grid.indices[size_t(i)];
                 ASSERT_LT(v, 65536u) << "bin " << b << " index " << i;
                 const uint32_t ring = v / 256u, segment = v % 256u;
@@ -107,13 +126,16 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     LogCapture log;
     RefPtr<Mesh> mesh = createWaterMesh(1.0f, 1000.0f);
     ASSERT_TRUE(mesh);
+    WaterGrid grid;
+    ASSERT_TRUE(grid.build(1.0f, 1000.0f));
+    const int32_t indexCount = int32_t(grid.indices.size());
     const VertexBuffer& vertices = *mesh->getVertexBuffer();
     EXPECT_EQ(vertices.getSize(), 524296);
     EXPECT_EQ(vertices.getStride(), 8);
     ASSERT_EQ(vertices.getAttributeCount(), 1);
     EXPECT_EQ(vertices.getAttribute(0).semantic, VS_POSITION);
     EXPECT_EQ(vertices.getAttribute(0).components, 2);
-    EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 1569792);
+    EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 4 * indexCount);
     EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
     // The fan, then the sectors' bands, back to back.
     ASSERT_EQ(mesh->getIndexBinCount(), 1 + 32 * 5);
@@ -125,9 +147,9 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
         EXPECT_LE(piece.maxVertex, 65536) << "bin " << b;
         next += piece.indexCount;
     }
-    EXPECT_EQ(next, 392448);
+    EXPECT_EQ(next, indexCount);
     EXPECT_EQ(mesh->getIndexBin(0).maxVertex, 65536);
-    const IndexBin bin{0, 0, 392448, 0, 65536, PT_TRIANGLES};
+    const IndexBin bin{0, 0, indexCount, 0, 65536, PT_TRIANGLES};
 
     // Seen from above (x right, z down the picture, y towards the viewer) through a 4 x 4
     // window, back faces culled: sea everywhere, the centre closed too.
