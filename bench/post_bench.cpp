@@ -40,7 +40,7 @@ constexpr int kSizes[2][2] = {{640, 360}, {1280, 720}};
 
 constexpr const char* kPrograms[] = {
     "post/blur",     "post/glow",          "post/lightstreaks",  "post/motion_blur",        "post/radial_blur",
-    "post/downsample",
+    "post/downsample",     "post/upscale",
     "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
     "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
 };
@@ -316,6 +316,35 @@ void BM_Composite(benchmark::State& state)
 BENCHMARK(BM_Composite)
     ->ArgNames({"variant", "size"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6, 7}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", fastest);
+
+// The composite of a frame drawn at a scale (in eighths) and, below full size, its scale-up to
+// the window with a filter: args (eighths, filter, size index). What the last steps of a
+// frame cost at each scale the controller may choose.
+void BM_ScaledComposite(benchmark::State& state)
+{
+    const float scale = float(state.range(0)) / 8.0f;
+    if (!useSize(state, int(state.range(2))))
+        return;
+    BlitEngine& blit = g_rig.blit();
+    blit.getUpscaler()->setFilter(static_cast<UpscaleEngine::Filter>(state.range(1)));
+    g_rig.switchOnly({CompositeRecord::EFFECT_GLOW, CompositeRecord::EFFECT_SSAO});
+    RenderTargets::setScale(scale);
+    blit.runEffects(g_rig.device());
+    g_rig.device()->finish();
+    for (auto _ : state) {
+        blit.composite(g_rig.device(), g_rig.width(), g_rig.height());
+        g_rig.device()->finish();
+    }
+    RenderTargets::setScale(1.0f);
+    blit.getUpscaler()->setFilter(UpscaleEngine::FILTER_EDGE);
+}
+BENCHMARK(BM_ScaledComposite)
+    ->ArgNames({"eighths", "filter", "size"})
+    ->ArgsProduct({{8}, {0}, {0, 1}})
+    ->ArgsProduct({{6, 4}, {UpscaleEngine::FILTER_EDGE, UpscaleEngine::FILTER_BILINEAR}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->ComputeStatistics("min", fastest);

@@ -1,5 +1,6 @@
 #include "ProgressLine.h"
 
+#include <algorithm>
 #include <unistd.h>
 
 ProgressLine::ProgressLine(std::FILE* out, float lastBeat)
@@ -46,7 +47,21 @@ std::string ProgressLine::formatPart(const std::string& part, float firstBeat, f
     return text;
 }
 
-void ProgressLine::frame(const char* part, float beat, Clock::time_point now)
+std::string ProgressLine::formatScales(std::vector<float>& scales)
+{
+    if (scales.empty())
+        return "";
+    const auto middle = scales.begin() + static_cast<std::ptrdiff_t>(scales.size() / 2);
+    std::nth_element(scales.begin(), middle, scales.end());
+    const float median = *middle;
+    const float smallest = *std::min_element(scales.begin(), scales.end());
+    char text[64];
+    std::snprintf(text, sizeof text, "  scale %.2f median, %.2f min", static_cast<double>(median),
+                  static_cast<double>(smallest));
+    return text;
+}
+
+void ProgressLine::frame(const char* part, float beat, Clock::time_point now, float scale)
 {
     using namespace std::chrono;
     if (m_frames == 0) {
@@ -76,12 +91,14 @@ void ProgressLine::frame(const char* part, float beat, Clock::time_point now)
         m_part = part;
         m_partFirstBeat = beat;
         m_partFrames = 0;
+        m_partScales.clear();
         // The rate shown is the new part's own, not the one before's.
         m_fps = 0.0;
         m_framesInWindow = 1;
         m_windowStart = now;
     }
     ++m_partFrames;
+    m_partScales.push_back(scale);
     m_lastFrame = now;
     m_beat = beat;
     if (m_terminal) {
@@ -100,6 +117,7 @@ void ProgressLine::end(float beat)
         writePartSummary();
     m_part.clear();
     m_partFrames = 0;
+    m_partScales.clear();
     m_beat = beat;
 }
 
@@ -116,7 +134,9 @@ void ProgressLine::writePartSummary()
     const double seconds = std::chrono::duration<double>(m_lastFrame - m_partStart).count();
     const int64_t intervals = m_partOpensRun ? m_partFrames - 1 : m_partFrames;
     const double fps = intervals > 0 && seconds > 0.0 ? static_cast<double>(intervals) / seconds : 0.0;
-    const std::string text = formatPart(m_part, m_partFirstBeat, m_beat, m_partFrames, fps);
+    std::string text = formatPart(m_part, m_partFirstBeat, m_beat, m_partFrames, fps);
+    if (m_showScales)
+        text += formatScales(m_partScales);
     if (m_terminal)
         std::fprintf(m_out, "\r%s\033[K\n", text.c_str());
     else

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // What a headless run shows in the terminal: the part, the beat of the show's length and
 // the frame rate (and, for a run of known length such as a capture, frames done and time
@@ -17,12 +18,15 @@ public:
 
     // A run that will draw `frames` frames in all: the line shows frames done and time left.
     void setTotalFrames(int64_t frames) { m_totalFrames = frames; }
+    // Each part's line adds the median and smallest scale its frames were drawn at.
+    void showScales(bool show) { m_showScales = show; }
 
     using Clock = std::chrono::steady_clock;
 
     // After each frame, with the name of the part drawn ("" when none). Allocates only
     // when the part changes.
-    void frame(const char* part, float beat, Clock::time_point now = Clock::now());
+    // `scale`: what the scene was drawn at (see showScales).
+    void frame(const char* part, float beat, Clock::time_point now = Clock::now(), float scale = 1.0f);
     // The show's end, reached by the frame past its last beat: drawn by no part and no frame of
     // the run (a capture does not encode it), so it ends the last part and moves the beat shown
     // to `beat`, but counts nothing.
@@ -35,6 +39,8 @@ public:
     // A finished part: "Space          beats    0.0 -  192.0   5760 frames   29.5 fps".
     static std::string formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames,
                                   double fps);
+    // "  scale 0.75 median, 0.62 min" of the scales of a part's frames (reordered); "" for none.
+    static std::string formatScales(std::vector<float>& scales);
     // With a known length: "... frame 1234 / 8100  29.5 fps  3:52 left".
     static std::string formatCounted(const std::string& part, float beat, float lastBeat, double fps, int64_t frame,
                                      int64_t frames);
@@ -56,6 +62,8 @@ private:
     // The part being drawn: its first beat, frames, and when the frame before it ended.
     float m_partFirstBeat = 0.0f;
     int64_t m_partFrames = 0;
+    std::vector<float> m_partScales;
+    bool m_showScales = false;
     bool m_partOpensRun = true;
     std::chrono::steady_clock::time_point m_partStart;
     std::chrono::steady_clock::time_point m_runStart;

@@ -8,6 +8,7 @@
 #include "maker/MakerMode.h"
 #include "output/VideoEncoder.h"
 #include "post/MultiPassEngine.h"
+#include "post/UpscaleEngine.h"
 #include "parts/Awakening.h"
 #include "parts/ChargeAndBlast.h"
 #include "parts/Space.h"
@@ -25,6 +26,7 @@
 #include "formats/PNGWriter.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
+#include "rend/DriverInfo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -184,6 +186,7 @@ bool Tessarine::initiateShow()
     if (!preloader.loadMeshes())
         return stepFailed("loading the meshes");
 
+    startResolution();
     registerParts();
     if (!Timeline::instance().initiate())
         return stepFailed("building the parts");
@@ -195,6 +198,19 @@ bool Tessarine::initiateShow()
     m_loadingScreen.reset();
     startClock();
     return !m_outputFailed;
+}
+
+void Tessarine::startResolution()
+{
+    const DynamicResolution::Choice choice = DynamicResolution::choose(m_options, m_settings);
+    const bool software = DynamicResolution::softwareRenderer(queryDriverInfo().renderer);
+    // Without a display nothing waits for a refresh, whatever the settings say.
+    const double budget = DynamicResolution::frameBudgetMs(m_settings.verticalSync && !headless(), refreshRate());
+    m_resolution.initiate(choice, budget, software);
+    // Before the parts build their composites, which take it.
+    UpscaleEngine::setDefaultFilter(m_options.upscaler == "bilinear" ? UpscaleEngine::FILTER_BILINEAR
+                                                                     : UpscaleEngine::FILTER_EDGE);
+    Log::instance().writeLine("Resolution: " + m_resolution.describe());
 }
 
 void Tessarine::registerParts()
@@ -232,6 +248,8 @@ void Tessarine::startClock()
         m_endBeat = std::min(static_cast<float>(*m_options.endBeat), kLastBeat);
     if (headless() || !m_options.capture.empty())
         m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
+    if (m_progress)
+        m_progress->showScales(m_resolution.controlled() || m_resolution.scale() < 1.0f);
     if (m_progress && !m_options.frameBeats.empty())
         m_progress->setTotalFrames(static_cast<int64_t>(m_options.frameBeats.size()));
     if (m_options.rendersStills()) {
@@ -293,8 +311,10 @@ void Tessarine::startRound()
 void Tessarine::onTerminate()
 {
     Log::instance().beginSection("terminate");
-    if (m_statistics.frames() > 0)
+    if (m_statistics.frames() > 0) {
         Log::instance().writeLine("Frame statistics: " + m_statistics.describe());
+        Log::instance().writeLine("Resolution: " + m_resolution.describe());
+    }
     if (const std::string passes = m_statistics.describePasses(); !passes.empty())
         Log::instance().writeLine("Pass times: " + passes);
     Log::instance().writeLine("Peak resident memory: " + peakResidentMemory());
@@ -319,6 +339,7 @@ void Tessarine::onTerminate()
     m_frameIndex = nullptr;
     m_encoder.reset();
     m_maker.reset();
+    m_resolution.terminate();
     Timeline::destroy();
     MultiPassEngine::releaseQuad();
     ResourceLibraries::terminate();
@@ -344,6 +365,7 @@ bool Tessarine::onFrame()
     float beat = m_clock->currentBeat();
     m_clock->update();
     m_statistics.beginFrame();
+    m_resolution.beginFrame();
     m_device->resetDevice();
     m_device->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_device->setClearDepth(1.0);
@@ -357,6 +379,7 @@ bool Tessarine::onFrame()
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
+    m_resolution.endFrame();
     if (!preRoll) {
         m_statistics.endFrame(m_device->getFrameCounters());
         if (m_options.measure) {
@@ -368,7 +391,7 @@ bool Tessarine::onFrame()
     }
     // The maker's show holds at its end until Escape; the readout is not part of the show's figures.
     if (m_maker) {
-        m_maker->drawReadout(m_device, m_windowWidth, m_windowHeight, beat);
+        m_maker->drawReadout(m_device, m_windowWidth, m_windowHeight, beat, m_resolution.scale());
         playing = true;
     }
     if (m_stills) {
@@ -392,7 +415,8 @@ bool Tessarine::onFrame()
         if (beat >= m_endBeat && !m_stills && !m_maker)
             m_progress->end(m_endBeat);
         else
-            m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", std::min(beat, m_endBeat));
+            m_progress->frame(beat < m_endBeat ? partNameAt(beat) : "", std::min(beat, m_endBeat),
+                              ProgressLine::Clock::now(), m_resolution.scale());
     }
     if (!playing && m_options.loop) {
         startRound();

@@ -6,6 +6,7 @@
 #include "ProgressLine.h"
 #include "Song.h"
 #include "SoundDevice.h"
+#include "resolution/DynamicResolution.h"
 
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
@@ -62,6 +63,7 @@ protected:
     void startRound();
     void registerParts();
     bool startMakerMode();
+    void startResolution();
     void startClock();
     bool writeFrame(const std::string& path);
     bool startCapture(int64_t firstFrame);
@@ -89,6 +91,8 @@ protected:
     std::unique_ptr<MakerMode> m_maker;
     RefPtr<AsyncReadback> m_readback;
     FrameStatistics m_statistics;
+    // The scale the scene is drawn at, and its controller in a live show.
+    DynamicResolution m_resolution;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;
     bool m_ended = false;

@@ -156,7 +156,7 @@ void MakerMode::measureFrame()
     }
 }
 
-void MakerMode::drawReadout(RefPtr<Device>& device, int width, int height, float beat)
+void MakerMode::drawReadout(RefPtr<Device>& device, int width, int height, float beat, float scale)
 {
     const auto now = std::chrono::steady_clock::now();
     std::erase_if(m_reports, [&](const Report& report) { return report.until <= now; });
@@ -165,6 +165,7 @@ void MakerMode::drawReadout(RefPtr<Device>& device, int width, int height, float
     readout.paused = m_clock->paused();
     readout.framesPerSecond = m_framesPerSecond;
     readout.msPerFrame = m_msPerFrame;
+    readout.scale = scale;
     // Failures first: they matter until mended.
     for (bool errors : {true, false})
         for (const Report& report : m_reports)

@@ -54,7 +54,7 @@ public:
     // reloaded. The beat to draw.
     float beginFrame(float beat);
     // After the composite, over the window's back buffer.
-    void drawReadout(RefPtr<Device>& device, int width, int height, float beat);
+    void drawReadout(RefPtr<Device>& device, int width, int height, float beat, float scale = 1.0f);
 
     void keyDown(int key);
     void keyUp(int key) { m_controls.keyUp(key); }

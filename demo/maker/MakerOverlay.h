@@ -26,6 +26,8 @@ public:
         bool paused = false;
         double framesPerSecond = 0.0;
         double msPerFrame = 0.0;
+        // The scale the scene is drawn at (1: the window's size).
+        float scale = 1.0f;
         std::vector<Message> messages;
     };
 

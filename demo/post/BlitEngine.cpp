@@ -16,6 +16,7 @@
 #include "math/Perlin.h"
 #include "rend/SampleSetBuilder.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct EngineSetup
 };
 
 constexpr const char* kDownsampleProgram = "post/downsample";
+constexpr const char* kUpscaleProgram = "post/upscale";
 
 template <class Engine>
 RefPtr<MultiPassEngine> makeEngine(const RefPtr<Program>& program)
@@ -129,12 +131,15 @@ void BlitEngine::terminate()
         slot.samplerSets.clear();
     }
     m_vbo = nullptr;
+    m_scene = nullptr;
+    m_upscaleTarget = nullptr;
+    m_upscaler = nullptr;
     MultiPassEngine::releaseUnusedQuad();
 }
 
 bool BlitEngine::initiate(const std::string& lutName)
 {
-    if (!initiateComposite(lutName) || !initiateEngines())
+    if (!initiateComposite(lutName) || !initiateEngines() || !initiateUpscale())
         return false;
     m_vbo = MultiPassEngine::acquireQuad();
     if (!m_vbo)
@@ -219,6 +224,44 @@ bool BlitEngine::initiateEngines()
             slot.engine->setDownsample(downsample, scene);
     }
     return true;
+}
+
+bool BlitEngine::initiateUpscale()
+{
+    m_scene = findFramebuffer("backbuffer", kUpscaleProgram);
+    m_upscaleTarget = findFramebuffer("upscale", kUpscaleProgram);
+    RefPtr<Program> program = findProgram(kUpscaleProgram);
+    if (!m_scene || !m_upscaleTarget || !program)
+        return false;
+    m_upscaler = new UpscaleEngine();
+    return m_upscaler->initiate(program, TextureLibrary::instance().find("upscale_color"),
+                                TextureLibrary::instance().find("noise.png"));
+}
+
+bool BlitEngine::updateSceneScale()
+{
+    // Before initiate there is nothing to scale (and the callers' own checks speak).
+    if (!m_scene)
+        return false;
+    const Framebuffer& scene = *m_scene;
+    const bool scaled = scene.getDrawnWidth() < scene.getWidth() || scene.getDrawnHeight() < scene.getHeight();
+    m_sceneScale = {static_cast<float>(scene.getDrawnWidth()) / static_cast<float>(scene.getWidth()),
+                    static_cast<float>(scene.getDrawnHeight()) / static_cast<float>(scene.getHeight())};
+    for (EffectSlot& slot : m_slots)
+        if (slot.engine)
+            slot.engine->setSceneScale(m_sceneScale[0], m_sceneScale[1]);
+    // The occlusion is found per pixel of the scene: over the same share of its target (its
+    // columns rounded up, so the composite's texels at the right edge were drawn).
+    if (const RefPtr<MultiPassEngine>& ssao = m_slots[SLOT_SSAO].engine) {
+        Framebuffer& target = *ssao->getDestination();
+        const int64_t columns = (static_cast<int64_t>(target.getWidth()) * scene.getDrawnWidth() + scene.getWidth() - 1) /
+                                scene.getWidth();
+        const int64_t rows = (static_cast<int64_t>(target.getHeight()) * scene.getDrawnHeight() + scene.getHeight() - 1) /
+                             scene.getHeight();
+        target.setDrawnSize(static_cast<int32_t>(columns), static_cast<int32_t>(rows));
+    }
+    m_upscaleTarget->setDrawnSize(scene.getDrawnWidth(), scene.getDrawnHeight());
+    return scaled;
 }
 
 void BlitEngine::updateEngines()
@@ -365,12 +408,27 @@ void BlitEngine::composite(RefPtr<Device>& device, int width, int height)
     ASSERT(device != 0);
     ASSERT(width > 0 && height > 0);
     ASSERT(m_vbo != 0);
-    device->setBackbuffer(width, height);
-    // Set even when the window was already the target: the drawable may differ from the
-    // size the targets were made for.
-    device->setViewport(0, 0, width, height);
-    device->setScissor(0, 0, width, height);
+    if (!updateSceneScale()) {
+        device->setBackbuffer(width, height);
+        // Set even when the window was already the target: the drawable may differ from the
+        // size the targets were made for.
+        device->setViewport(0, 0, width, height);
+        device->setScissor(0, 0, width, height);
+        drawComposite(device, m_settings.noiseAmount);
+        return;
+    }
+    // At the scene's size, then up to the window, where the grain goes on.
+    device->setFramebuffer(m_upscaleTarget);
+    drawComposite(device, 0.0f);
+    const float s = m_settings.noiseTime * m_settings.noiseSpeed;
+    const Perlin& noise = Perlin::instance();
+    m_upscaler->apply(device, m_upscaleTarget->getDrawnWidth(), m_upscaleTarget->getDrawnHeight(), width, height,
+                      {noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount},
+                      std::max(m_settings.gammaParams[1], 0.0f));
+}
 
+void BlitEngine::drawComposite(RefPtr<Device>& device, float noiseAmount)
+{
     const int index = getBlitProgramIndex();
     const RefPtr<Program>& program = m_programs[index];
     ASSERT(program != 0);
@@ -383,7 +441,8 @@ void BlitEngine::composite(RefPtr<Device>& device, int width, int height)
     program->setUniform2fv("gammaParams", m_settings.gammaParams.data());
     const float s = m_settings.noiseTime * m_settings.noiseSpeed;
     const Perlin& noise = Perlin::instance();
-    program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), m_settings.noiseAmount);
+    program->setUniform3f("noiseParams", noise.noise1(s), noise.noise1(s + 0.1f), noiseAmount);
+    program->setUniform2fv("SceneScale", m_sceneScale.data());
     // The grain picture is drawn one texel per pixel: its own texel size, not the window's.
     program->setUniform2f("invViewport", 1.0f / 256.0f, 1.0f / 256.0f);
     if (index & (kDofBit | kSsaoBit))
@@ -406,6 +465,7 @@ void BlitEngine::runEngine(RefPtr<Device>& device, Slot slot, int passes)
 
 void BlitEngine::runEffects(RefPtr<Device>& device)
 {
+    updateSceneScale();
     const auto on = [this](int effect) { return m_settings.effects[effect] != 0; };
     const auto& passes = m_settings.passes;
     if (on(CompositeRecord::EFFECT_DOF)) {

@@ -2,6 +2,7 @@
 
 #include "showformats/CompositeRecord.h"
 #include "post/MultiPassEngine.h"
+#include "post/UpscaleEngine.h"
 
 #include "rend/Device.h"
 #include "core/Object.h"
@@ -58,7 +59,10 @@ public:
     bool setSettings(const CompositeRecord& record);
 
     // Runs the effects that are on, then draws the composite into the window's back
-    // buffer, width x height being the drawable's real size.
+    // buffer, width x height being the drawable's real size. When the scene was drawn in a
+    // corner of its target only (Framebuffer::setDrawnSize of "backbuffer": a frame at a
+    // reduced scale), the composite is drawn at that size into "upscale" and scaled up to
+    // the window (UpscaleEngine), the grain added at the window's size.
     void apply(RefPtr<Device>& device, int width, int height);
     // The two halves of apply, for measuring them apart.
     void runEffects(RefPtr<Device>& device);
@@ -94,6 +98,8 @@ public:
     const std::array<float, 4>& getCameraRange() const { return m_cameraRange; }
     // Null before initiate.
     const RefPtr<MultiPassEngine>& getEngine(Slot slot) const { return m_slots[slot].engine; }
+    // Null before initiate.
+    UpscaleEngine* getUpscaler() const { return m_upscaler.get(); }
 
 private:
     struct EffectSlot
@@ -104,11 +110,19 @@ private:
 
     bool initiateComposite(const std::string& lutName);
     bool initiateEngines();
+    bool initiateUpscale();
+    // The scene's drawn share of its target, handed to the engines; true when below full size.
+    bool updateSceneScale();
+    void drawComposite(RefPtr<Device>& device, float noiseAmount);
     void runEngine(RefPtr<Device>& device, Slot slot, int passes);
     // Hands the engines their blocks of the settings.
     void updateEngines();
 
     RefPtr<VertexBuffer> m_vbo;
+    RefPtr<Framebuffer> m_scene;
+    RefPtr<Framebuffer> m_upscaleTarget;
+    RefPtr<UpscaleEngine> m_upscaler;
+    std::array<float, 2> m_sceneScale = {1.0f, 1.0f};
     std::array<RefPtr<Program>, VARIANT_COUNT> m_programs;
     std::array<RefPtr<SamplerSet>, VARIANT_COUNT> m_samplerSets;
     std::array<EffectSlot, SLOT_COUNT> m_slots;

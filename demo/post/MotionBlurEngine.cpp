@@ -18,6 +18,7 @@ void MotionBlurEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerS
     m_blurProgram->setUniform2fv("TexelSize", step);
     m_blurProgram->setUniformMatrix4fv("PreviousMatrix", m_previousMatrix.m);
     m_blurProgram->setUniformMatrix4fv("CurrentMatrix", m_currentMatrix.m);
+    m_blurProgram->setUniform2fv("SceneScale", m_sceneScale.data());
     device->setSamplerSet(samplerSets[0]);
     drawQuad(device);
 }

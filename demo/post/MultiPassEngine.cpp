@@ -118,7 +118,8 @@ void MultiPassEngine::downsample(RefPtr<Device>& device, const float weight[4]) 
     setScreenStates(device, blendOff());
     device->setFramebuffer(m_dest);
     device->setProgram(m_downsampleProgram);
-    m_downsampleProgram->setUniform2f("Offset", 0.25f * step[0], 0.25f * step[1]);
+    m_downsampleProgram->setUniform2f("Offset", 0.25f * step[0] * m_sceneScale[0], 0.25f * step[1] * m_sceneScale[1]);
+    m_downsampleProgram->setUniform2fv("SceneScale", m_sceneScale.data());
     m_downsampleProgram->setUniform4fv("color", weight);
     device->setSamplerSet(m_downsampleScene);
     drawQuad(device);

@@ -11,6 +11,7 @@
 #include "rend/SamplerSet.h"
 #include "rend/VertexBuffer.h"
 
+#include <array>
 #include <vector>
 
 // Base of every screen-space effect: it draws full-screen quads into a temporary and a
@@ -39,6 +40,11 @@ public:
     // The program and the scene's sampler set of the first step of the blurs that read the
     // scene: the picture at the destination's size (DownsampleEngine's program).
     void setDownsample(const RefPtr<Program>& program, const RefPtr<SamplerSet>& scene);
+
+    // The share of the scene's textures the picture takes each way this frame ((1, 1) at full
+    // size): the passes that read the scene read only that corner.
+    void setSceneScale(float x, float y) { m_sceneScale = {x, y}; }
+    const std::array<float, 2>& getSceneScale() const { return m_sceneScale; }
 
     const RefPtr<Framebuffer>& getDestination() const { return m_dest; }
     const RefPtr<Framebuffer>& getTemporary() const { return m_temp; }
@@ -81,6 +87,7 @@ protected:
     RefPtr<VertexBuffer> m_quad;
     RefPtr<Program> m_downsampleProgram;
     RefPtr<SamplerSet> m_downsampleScene;
+    std::array<float, 2> m_sceneScale = {1.0f, 1.0f};
 
 private:
     static VertexBuffer* s_quad;

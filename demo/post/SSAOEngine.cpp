@@ -55,6 +55,7 @@ void SSAOEngine::apply(RefPtr<Device>& device, const SamplerSets& samplerSets, i
     program->setUniform1f("attScale", m_attScale);
     program->setUniform1f("attPower", m_attPower);
     program->setUniform1f("depthScale", m_depthScale);
+    program->setUniform2fv("SceneScale", m_sceneScale.data());
     device->setSamplerSet(samplerSets[0]);
     drawQuad(device);
 }

@@ -27,7 +27,7 @@ constexpr std::array kPrograms = {
     "lensflare"sv,               "skydome"sv,                 "forward/basic_shadow"sv,
     "post/blur"sv,               "post/motion_blur"sv,        "post/radial_blur"sv,
     "post/glow"sv,               "post/lightstreaks"sv,       "ssao/ssao4"sv,
-    "post/downsample"sv,
+    "post/downsample"sv,         "post/upscale"sv,
     "post/blit"sv,               "post/blit_ssao"sv,          "post/blit_glow"sv,
     "post/blit_glow_ssao"sv,     "post/blit_dof"sv,           "post/blit_dof_ssao"sv,
     "post/blit_dof_glow"sv,      "post/blit_dof_glow_ssao"sv, "text"sv,
@@ -62,7 +62,7 @@ constexpr std::array kMeshes = {
 };
 
 static_assert(kProgramsWithGeometry.size() == 15);
-static_assert(kPrograms.size() == 46);
+static_assert(kPrograms.size() == 47);
 static_assert(kTextures.size() == 61);
 static_assert(kMeshes.size() == 22);
 

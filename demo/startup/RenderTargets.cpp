@@ -8,6 +8,7 @@
 #include "rend/Texture2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -101,6 +102,9 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
         // it draws on the sea run along the rows, which keep their full count.
         {"ssao_buffer", halfWidth, height, PF_RGBA8, Sampling{NEAREST}},
         {"freeze_frames_color", 1024, 1024, PF_RGBA8, linear},
+        // The finished picture of a frame drawn below full size, before its scale-up to the
+        // window.
+        {"upscale_color", width, height, PF_RGBA8, linear},
     };
     for (const TargetTexture& target : textures) {
         RefPtr<Texture2D> texture = new Texture2D();
@@ -121,6 +125,7 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
         {"blur_temp", quarterWidth, quarterHeight, "blur_temp_color", nullptr, "unable to create blur buffer"},
         {"dof", quarterWidth, quarterHeight, "dof_color", nullptr, "unable to create dof buffer"},
         {"ssao_buffer", halfWidth, height, "ssao_buffer", nullptr, "unable to create ssao buffer"},
+        {"upscale", width, height, "upscale_color", nullptr, "unable to create upscale buffer"},
     };
     for (const TargetBuffer& target : framebuffers) {
         RefPtr<Framebuffer> framebuffer;
@@ -141,6 +146,25 @@ bool create(RefPtr<Device>& device, int32_t width, int32_t height, int32_t windo
     device->clearDepthStencilBuffer(1.0f);
     device->setBackbuffer(windowWidth, windowHeight);
     FramebufferLibrary::instance().add("freeze_frames", freezeFrames);
+    return true;
+}
+
+void scaledSize(int32_t width, int32_t height, float scale, int32_t& drawnWidth, int32_t& drawnHeight)
+{
+    scale = std::clamp(scale, 0.0f, 1.0f);
+    drawnWidth = std::clamp(static_cast<int32_t>(std::lround(static_cast<float>(width) * scale)), 1, width);
+    drawnHeight = std::clamp(static_cast<int32_t>(std::lround(static_cast<float>(height) * scale)), 1, height);
+}
+
+bool setScale(float scale)
+{
+    const RefPtr<Framebuffer>& scene = FramebufferLibrary::instance().find("backbuffer");
+    if (!scene)
+        return false;
+    int32_t width = 0;
+    int32_t height = 0;
+    scaledSize(scene->getWidth(), scene->getHeight(), scale, width, height);
+    scene->setDrawnSize(width, height);
     return true;
 }
 

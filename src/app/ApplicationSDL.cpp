@@ -386,6 +386,14 @@ bool ApplicationSDL::createGLContext()
     return true;
 }
 
+int ApplicationSDL::refreshRate() const
+{
+    SDL_DisplayMode mode{};
+    if (m_headless || !m_window || SDL_GetWindowDisplayMode(m_window, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;
+}
+
 int ApplicationSDL::checkExtensions(int openGLVersion)
 {
     ASSERT(OPENGL_VERSION_3_3 == openGLVersion);

@@ -31,6 +31,8 @@ public:
     // keys keep up with a slow picture (maker mode).
     void setHandlesAllEvents(bool all) { m_handlesAllEvents = all; }
     bool headless() const { return m_headless; }
+    // Frames per second of the display the window is on; 0 when it does not say (headless).
+    int refreshRate() const;
 
     // Asks the loop to end from outside the event queue (signal handlers): the same
     // path as the close box. Safe to call from a signal handler.

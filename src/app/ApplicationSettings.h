@@ -26,4 +26,6 @@ struct ApplicationSettings
     bool resizable = false;
     int32_t OpenGLVersion = OPENGL_VERSION_3_3;
     bool sRGB = false;
+    // A live show may draw below the window's size to keep its frame rate.
+    bool dynamicResolution = true;
 };

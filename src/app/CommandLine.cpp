@@ -108,6 +108,13 @@ const char* CommandLine::usage()
            "  --size WxH             window or screen size, for example 1280x720\n"
            "  --vsync, --no-vsync    wait or do not wait for the display's refresh\n"
            "  --samples N            multisampling: 1, 2, 4 or 8\n"
+           "  --scale S              draw the scene at S (0.25 to 1) of the window's size and scale it up;\n"
+           "                         also for --frame, --frames and --capture, which otherwise draw at 1\n"
+           "  --no-dynamic-resolution\n"
+           "                         play at full size always (by default a live show draws smaller,\n"
+           "                         down to half the size, when frames take longer than their budget)\n"
+           "  --upscaler F           how a smaller picture is scaled up: edge (edge-directed, sharpened;\n"
+           "                         the default) or bilinear\n"
            "  --start-beat B         start the show (and the music) at beat B\n"
            "  --end-beat E           end the show at beat E\n"
            "  --frame B --output F   render the single frame at beat B to the PNG file F and exit\n"
@@ -187,6 +194,25 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
                 return false;
             }
             samples = n;
+        } else if (arg == "--scale") {
+            double s = 0.0;
+            if (!needValue(i, value))
+                return false;
+            if (!parseDouble(value, s) || !(s >= 0.25 && s <= 1.0)) {
+                error = "--scale takes a number from 0.25 to 1 (got \"" + value + "\")";
+                return false;
+            }
+            scale = s;
+        } else if (arg == "--no-dynamic-resolution") {
+            noDynamicResolution = true;
+        } else if (arg == "--upscaler") {
+            if (!needValue(i, value))
+                return false;
+            if (value != "edge" && value != "bilinear") {
+                error = "--upscaler takes edge or bilinear (got \"" + value + "\")";
+                return false;
+            }
+            upscaler = value;
         } else if (arg == "--start-beat" || arg == "--end-beat" || arg == "--frame") {
             double beat = 0.0;
             if (!needValue(i, value))
@@ -284,6 +310,8 @@ void CommandLine::applyTo(ApplicationSettings& settings) const
     }
     if (samples)
         settings.samples = *samples;
+    if (noDynamicResolution)
+        settings.dynamicResolution = false;
     if (dev && !fullscreen)
         settings.fullscreen = false;
     // Nothing to see full screen without a display, and rendering to files wants the exact size.

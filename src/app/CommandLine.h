@@ -20,6 +20,12 @@ struct CommandLine
     std::optional<int> width;
     std::optional<int> height;
     std::optional<int> samples;
+    // The scale the scene is drawn at, fixed (0.25 to 1); without it a live show picks it per
+    // frame unless noDynamicResolution, and pictures and videos are drawn at 1.
+    std::optional<double> scale;
+    bool noDynamicResolution = false;
+    // How a picture drawn below the window's size is scaled up: "edge" or "bilinear".
+    std::string upscaler = "edge";
 
     std::optional<double> startBeat;
     std::optional<double> endBeat;

@@ -14,6 +14,7 @@ struct ConfigDialogView::Widgets
     GtkWidget* alwaysOnTop = nullptr;
     GtkWidget* alwaysOnTopLabel = nullptr;
     GtkWidget* verticalSync = nullptr;
+    GtkWidget* dynamicResolution = nullptr;
     GtkWidget* samples = nullptr;
     GtkWidget* run = nullptr;
     GtkWidget* cancel = nullptr;
@@ -136,6 +137,9 @@ void ConfigDialogView::build(const std::string& picturePath)
     w->alwaysOnTop = addRow(grid, 2, "Always on top:", gtk_check_button_new(), &w->alwaysOnTopLabel);
     w->verticalSync = addRow(grid, 3, "Vertical sync:", gtk_check_button_new());
     w->samples = addRow(grid, 4, "Multisampling:", comboWith(m_model.samplesLabels()));
+    w->dynamicResolution = addRow(grid, 5, "Dynamic resolution:", gtk_check_button_new());
+    gtk_widget_set_tooltip_text(w->dynamicResolution,
+                                "Draw smaller than the window when a frame would take too long, and scale it up");
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
@@ -173,6 +177,10 @@ void ConfigDialogView::build(const std::string& picturePath)
                          if (!w->refreshing)
                              w->view->m_model.setVerticalSync(gtk_toggle_button_get_active(box));
                      }), w);
+    g_signal_connect(w->dynamicResolution, "toggled", G_CALLBACK(+[](GtkToggleButton* box, Widgets* w) {
+                         if (!w->refreshing)
+                             w->view->m_model.setDynamicResolution(gtk_toggle_button_get_active(box));
+                     }), w);
     g_signal_connect(w->run, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, true); }), w);
     g_signal_connect(w->cancel, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, false); }), w);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Widgets* w) -> gboolean {
@@ -208,6 +216,7 @@ void ConfigDialogView::refresh()
     gtk_widget_set_sensitive(w->alwaysOnTop, m_model.alwaysOnTopEnabled());
     gtk_widget_set_sensitive(w->alwaysOnTopLabel, m_model.alwaysOnTopEnabled());
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->verticalSync), m_model.verticalSync());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->dynamicResolution), m_model.dynamicResolution());
     w->refreshing = false;
 }
 

@@ -151,8 +151,8 @@ void Device::setFramebuffer(const RefPtr<Framebuffer>& framebuffer)
     }
     m_framebuffer = framebuffer;
     m_framebuffer->bind();
-    setViewport(0, 0, m_framebuffer->getWidth(), m_framebuffer->getHeight());
-    setScissor(0, 0, m_framebuffer->getWidth(), m_framebuffer->getHeight());
+    setViewport(0, 0, m_framebuffer->getDrawnWidth(), m_framebuffer->getDrawnHeight());
+    setScissor(0, 0, m_framebuffer->getDrawnWidth(), m_framebuffer->getDrawnHeight());
 }
 
 void Device::setBackbuffer(int32_t width, int32_t height)

@@ -6,6 +6,8 @@
 #include "rend/GLTable.h"
 #include "rend/TextureCube.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::array<GLenum, ATTACHMENT_COUNT> kAttachmentPoints = {
@@ -151,4 +153,10 @@ void Framebuffer::unbind()
     ASSERT(0 != m_ID);
     // The window's draw and read buffers stay GL_BACK: nothing else selects them.
     GLBindings::bindDrawFramebuffer(0);
+}
+
+void Framebuffer::setDrawnSize(int32_t width, int32_t height)
+{
+    m_drawnWidth = std::clamp(width, 1, std::max(m_width, 1));
+    m_drawnHeight = std::clamp(height, 1, std::max(m_height, 1));
 }

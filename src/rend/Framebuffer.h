@@ -48,14 +48,22 @@ public:
     void bind();
     void unbind();
 
-    // The owner sets the size; the device sizes viewport and scissor from it.
+    // The owner sets the size (the whole target is drawn again).
     void setSize(int32_t width, int32_t height)
     {
         m_width = width;
         m_height = height;
+        m_drawnWidth = width;
+        m_drawnHeight = height;
     }
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }
+    // The corner (0, 0 to width x height) that draws go to, clamped to 1..the size: a picture
+    // drawn smaller than its target without making another. The device sizes viewport and
+    // scissor from it.
+    void setDrawnSize(int32_t width, int32_t height);
+    int32_t getDrawnWidth() const { return m_drawnWidth; }
+    int32_t getDrawnHeight() const { return m_drawnHeight; }
 
     GLuint getID() const { return m_ID; }
     const RefPtr<Texture>& getAttachment(int32_t point) const;
@@ -76,6 +84,8 @@ private:
     GLuint m_ID = 0;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    int32_t m_drawnWidth = 0;
+    int32_t m_drawnHeight = 0;
     std::array<GLenum, MAX_DRAW_BUFFERS> m_drawBuffers{};
     int32_t m_numDrawBuffers = 0;
 };

@@ -195,6 +195,8 @@ TEST(ConfigDialogModel, RunWritesTheChoices)
     model.setFullscreen(false);
     model.setAlwaysOnTop(false);
     model.setVerticalSync(false);
+    EXPECT_TRUE(model.dynamicResolution()) << "on by default";
+    model.setDynamicResolution(false);
     model.run(settings);
 
     EXPECT_EQ(settings.width, 1680);
@@ -203,6 +205,7 @@ TEST(ConfigDialogModel, RunWritesTheChoices)
     EXPECT_FALSE(settings.fullscreen);
     EXPECT_FALSE(settings.alwaysOnTop);
     EXPECT_FALSE(settings.verticalSync);
+    EXPECT_FALSE(settings.dynamicResolution);
     // Fields the dialog has no control for are left alone.
     EXPECT_EQ(settings.title, "Tessarine / Vondrel");
     EXPECT_EQ(settings.colorBits, 32);

@@ -70,3 +70,27 @@ TEST(ProgressLine, ACountedRunEndsWithEveryFrameDoneAndNoneBeyond)
                     "-              beat  720.0 / 720    2.0 fps  frame 7 / 7 on average\n"
                     "Video written to show.mp4\n");
 }
+
+TEST(ProgressLine, APartDrawnBelowFullSizeSaysAtWhatScale)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    using namespace std::chrono;
+    const auto t0 = ProgressLine::Clock::time_point{} + hours(1);
+    {
+        ProgressLine progress(file, 720.0f);
+        progress.showScales(true);
+        const float scales[] = {1.0f, 0.75f, 0.5f, 0.75f, 0.75f};
+        for (int i = 0; i < 5; ++i)
+            progress.frame("Space", 100.0f + static_cast<float>(i), t0 + milliseconds(100 * i), scales[i]);
+        progress.frame("WaterIsland", 200.0f, t0 + milliseconds(500), 1.0f);
+        progress.end(201.0f);
+        progress.finish();
+    }
+    const std::string text = readAll(file);
+    std::fclose(file);
+    EXPECT_NE(text.find("Space          beats  100.0 -  104.0       5 frames   10.0 fps  scale 0.75 median, 0.50 min\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("1 frames   10.0 fps  scale 1.00 median, 1.00 min\n"), std::string::npos) << text;
+}

@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kPrograms[] = {
     "post/blur",     "post/glow",          "post/lightstreaks",  "post/motion_blur",        "post/radial_blur",
-    "post/downsample", "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
+    "post/downsample", "post/upscale", "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
     "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
 };
 

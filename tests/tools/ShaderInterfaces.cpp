@@ -20,7 +20,7 @@ std::vector<ProgramInterface> makeTable()
 {
     const std::vector<Named> particleLut = {{"particle", S2D}, {"color_lut", S2D}};
     const std::vector<Named> seaSamplers = {{"diffuse", S2D}, {"specular", S2D}, {"bumpmap", S2D}, {"foam", S2D}, {"env", SCube}};
-    const std::vector<Named> composite = {{"lut_fade", F}, {"distortParams", V3}, {"gammaParams", V2}, {"noiseParams", V3}, {"invViewport", V2}};
+    const std::vector<Named> composite = {{"lut_fade", F}, {"distortParams", V3}, {"gammaParams", V2}, {"noiseParams", V3}, {"invViewport", V2}, {"SceneScale", V2}};
     const std::vector<Named> compositeSamplers = {{"color_buffer", S2D}, {"color_lut", S2D}, {"distort_lut", S2D}, {"noise_lut", S2D}};
 
     auto blit = [&](const char* name, int variant) {
@@ -109,16 +109,18 @@ std::vector<ProgramInterface> makeTable()
         {"forward/basic_shadow", false, VS::Mesh, {"POSITION"}, {}, {}, kNoBlock},
         {"post/blur", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"TexelSize", V2}}, kNoBlock},
         {"post/motion_blur", false, VS::Quad, {"POSITION"}, {{"color_buffer", S2D}, {"depth_buffer", S2D}},
-         {{"TexelSize", V2}, {"PreviousMatrix", M4}, {"CurrentMatrix", M4}}, kNoBlock},
+         {{"TexelSize", V2}, {"PreviousMatrix", M4}, {"CurrentMatrix", M4}, {"SceneScale", V2}}, kNoBlock},
         {"post/radial_blur", false, VS::Quad, {"POSITION"}, {{"tex", S2D}},
          {{"color", V4}, {"TexelSize", V2}, {"Origin", V2}, {"RadialBlurParams", V2}}, kNoBlock},
         {"post/glow", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"TexelSize", V2}, {"color", V4}}, kNoBlock},
-        {"post/downsample", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"Offset", V2}, {"color", V4}}, kNoBlock},
+        {"post/downsample", false, VS::Quad, {"POSITION"}, {{"tex", S2D}}, {{"Offset", V2}, {"color", V4}, {"SceneScale", V2}}, kNoBlock},
+        {"post/upscale", false, VS::Quad, {"POSITION"}, {{"source", S2D}, {"noise_lut", S2D}},
+         {{"SourceSize", V2}, {"Sharpness", F}, {"EdgeAware", F}, {"noiseParams", V3}, {"GrainGain", F}, {"invViewport", V2}}, kNoBlock},
         {"post/lightstreaks", false, VS::Quad, {"POSITION"}, {{"tex", S2D}},
          {{"TexelSize", V2}, {"Direction", V2}, {"Weights", V4}, {"B", F}, {"color", V4}}, kNoBlock},
         {"ssao/ssao4", false, VS::Quad, {"POSITION"}, {{"depth_buffer", S2D}},
          {{"TexelSize", V2}, {"CameraRange", V4}, {"InvViewport", V2}, {"ScreenSize", V2}, {"radius", F}, {"attBias", F},
-          {"attScale", F}, {"attPower", F}, {"depthScale", F}}, kNoBlock},
+          {"attScale", F}, {"attPower", F}, {"depthScale", F}, {"SceneScale", V2}}, kNoBlock},
         blit("post/blit", 0),
         blit("post/blit_ssao", 1),
         blit("post/blit_glow", 2),

@@ -181,7 +181,7 @@ class ShaderSetTest : public GLTest, public ::testing::WithParamInterface<Progra
 TEST(ShaderSetTable, ListsEveryProgramOnceWithItsStageFiles)
 {
     const auto& table = programInterfaces();
-    ASSERT_EQ(table.size(), 62u);
+    ASSERT_EQ(table.size(), 63u);
     std::set<std::string> names;
     size_t geometry = 0;
     for (const ProgramInterface& p : table) {

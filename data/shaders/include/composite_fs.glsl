@@ -14,6 +14,10 @@
 //   noiseParams    x, y: offset of the film grain this frame, z: grain amount
 //   invViewport    texel size of the noise picture (it is drawn one texel per pixel)
 //   gammaParams    x: gamma (1 = none), y: gain (0 fades to black)
+//   SceneScale     the share of the scene's textures (colour, depth, occlusion) the picture
+//                  takes each way (see fullscreen_vs); the blurred results always fill theirs.
+//                  Below 1 the composite is drawn at the scene's size without grain, and the
+//                  scale-up to the window adds the grain there (post/upscale).
 #include <include/common.glsl>
 #include <include/colorgrade.glsl>
 
@@ -41,8 +45,10 @@ uniform vec3 distortParams;
 uniform vec2 gammaParams;
 uniform vec3 noiseParams;
 uniform vec2 invViewport;
+uniform vec2 SceneScale;
 
 in vec2 vUV;
+in vec2 vSceneUV;
 out vec4 fragColor;
 
 #if USE_SSAO || USE_DOF
@@ -62,19 +68,21 @@ float linearDepth(float d)
 float visibilityAt(vec2 uv, float z)
 {
     ivec2 size = textureSize(ssao_buffer, 0);
+    // The texels drawn this frame (rounded down: the last column may be the one before).
+    ivec2 last = min(ivec2(vec2(size) * SceneScale), size) - 1;
     vec2 p = uv * vec2(size) - 0.5;
     vec2 f = fract(p);
     ivec2 base = ivec2(floor(p));
     float far = max(CameraRange.y, 1e-6);
     vec2 perPixel = vec2(dFdx(z), dFdy(z));
     // Depth change per unit of uv, from the window's pixel steps.
-    vec2 slope = perPixel / vec2(dFdx(vUV.x), dFdy(vUV.y));
+    vec2 slope = perPixel / vec2(dFdx(vSceneUV.x), dFdy(vSceneUV.y));
     float tolerance = 0.03 * z + 3.0 * (abs(perPixel.x) + abs(perPixel.y)) + 1e-6;
     float sum = 0.0;
     float total = 1e-6;
     for (int j = 0; j < 2; ++j) {
         for (int i = 0; i < 2; ++i) {
-            ivec2 texel = clamp(base + ivec2(i, j), ivec2(0), size - 1);
+            ivec2 texel = clamp(base + ivec2(i, j), ivec2(0), last);
             vec4 s = texelFetch(ssao_buffer, texel, 0);
             float expected = z + dot(slope, (vec2(texel) + 0.5) / vec2(size) - uv);
             float away = abs(unpackUnit16(s.gb) * far - expected) / tolerance;
@@ -93,21 +101,23 @@ void main()
     // The steps a part switches off (distortion, grading, grain, gamma) cost nothing then: the
     // conditions hold for the whole picture, and the fetches are a fifth of the pass.
     vec2 uv = vUV;
+    vec2 sceneUV = vSceneUV;
     if (distortParams.z != 0.0) {
         vec2 wobble = texture(distort_lut, vUV * distortParams.x + vec2(0.0, distortParams.y)).rg * 2.0 - 1.0;
         uv = clamp(vUV + wobble * distortParams.z, 0.0, 1.0);
+        sceneUV = uv * SceneScale;
     }
 
-    vec3 c = texture(color_buffer, uv).rgb;
+    vec3 c = texture(color_buffer, sceneUV).rgb;
 #if USE_SSAO || USE_DOF
-    float z = linearDepth(texture(depth_buffer, uv).r);
+    float z = linearDepth(texture(depth_buffer, sceneUV).r);
 #endif
 #if USE_DOF
     float blur = saturate((abs(z - DOFParams.x) - DOFParams.y) / max(DOFParams.w, 1e-4));
     c = mix(c, texture(dof_buffer, uv).rgb, blur);
 #endif
 #if USE_SSAO
-    c *= visibilityAt(uv, z);
+    c *= visibilityAt(sceneUV, z);
 #endif
 #if USE_GLOW
     c += texture(glow_buffer, uv).rgb;

@@ -8,16 +8,16 @@
 
 uniform sampler2D tex;
 uniform vec4 color;
-uniform vec2 Offset; // a quarter of one target texel
+uniform vec2 Offset; // a quarter of one target texel, in the scene texture's units
 
-in vec2 vUV;
+in vec2 vSceneUV;
 out vec4 fragColor;
 
 void main()
 {
-    vec3 sum = brightPass(texture(tex, vUV + vec2(-Offset.x, -Offset.y)).rgb, color)
-             + brightPass(texture(tex, vUV + vec2(Offset.x, -Offset.y)).rgb, color)
-             + brightPass(texture(tex, vUV + vec2(-Offset.x, Offset.y)).rgb, color)
-             + brightPass(texture(tex, vUV + vec2(Offset.x, Offset.y)).rgb, color);
+    vec3 sum = brightPass(texture(tex, vSceneUV + vec2(-Offset.x, -Offset.y)).rgb, color)
+             + brightPass(texture(tex, vSceneUV + vec2(Offset.x, -Offset.y)).rgb, color)
+             + brightPass(texture(tex, vSceneUV + vec2(-Offset.x, Offset.y)).rgb, color)
+             + brightPass(texture(tex, vSceneUV + vec2(Offset.x, Offset.y)).rgb, color);
     fragColor = vec4(sum * 0.25, 1.0);
 }

@@ -8,15 +8,17 @@ uniform sampler2D depth_buffer;
 uniform vec2 TexelSize;
 uniform mat4 PreviousMatrix;
 uniform mat4 CurrentMatrix;
+uniform vec2 SceneScale;
 
 in vec2 vUV;
+in vec2 vSceneUV;
 out vec4 fragColor;
 
 const int SAMPLES = 8;
 
 void main()
 {
-    float depth = texture(depth_buffer, vUV).r;
+    float depth = texture(depth_buffer, vSceneUV).r;
     vec4 ndc = vec4(vUV * 2.0 - 1.0, depth * 2.0 - 1.0, 1.0);
     vec4 world = CurrentMatrix * ndc;
     world /= (abs(world.w) > 1e-6 ? world.w : 1.0);
@@ -31,7 +33,7 @@ void main()
     vec4 sum = vec4(0.0);
     for (int i = 0; i < SAMPLES; ++i) {
         float t = float(i) / float(SAMPLES - 1) - 0.5;
-        sum += texture(color_buffer, clamp(vUV + velocity * t, 0.0, 1.0));
+        sum += texture(color_buffer, clamp(vUV + velocity * t, 0.0, 1.0) * SceneScale);
     }
     fragColor = sum / float(SAMPLES);
 }

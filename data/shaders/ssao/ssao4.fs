@@ -25,6 +25,7 @@ uniform float attBias;
 uniform float attScale;
 uniform float attPower;
 uniform float depthScale;
+uniform vec2 SceneScale; // the share of the depth texture the picture takes (see fullscreen_vs)
 
 out vec4 fragColor;
 
@@ -37,7 +38,7 @@ float linearDepth(float d)
 
 bool onScreen(vec2 uv)
 {
-    return all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, vec2(1.0)));
+    return all(greaterThanEqual(uv, vec2(0.0))) && all(lessThanEqual(uv, SceneScale));
 }
 
 void main()
@@ -53,11 +54,12 @@ void main()
         return;
     }
     float z = linearDepth(depth);
-    // A 45 degree field of view sees a frame 0.83 units high at distance 1.
+    // A 45 degree field of view sees a frame 0.83 units high at distance 1 (in picture heights;
+    // the offsets below are taken into the texture's units).
     float discRadius = max(radius, 0.0) / (0.83 * max(z, 1e-3));
     // At least two rows (this pass keeps the scene's rows): a wider floor would find the
     // curve of a wave a crease.
-    discRadius = max(discRadius, 2.0 * TexelSize.y);
+    discRadius = max(discRadius, 2.0 * TexelSize.y / SceneScale.y);
     // Round on the scene, whose pixels may be narrower than this target's.
     vec2 scenePixels = ScreenSize * (depthSize / max(ScreenSize, vec2(1.0)));
     vec2 aspect = vec2(scenePixels.y / max(scenePixels.x, 1.0), 1.0);
@@ -73,7 +75,7 @@ void main()
         // denser near the centre.
         float t = (float(i) + 0.5) / float(PAIRS);
         float a = angle + float(i) * 2.39996323;
-        vec2 offset = vec2(cos(a), sin(a)) * sqrt(t) * discRadius * aspect;
+        vec2 offset = vec2(cos(a), sin(a)) * sqrt(t) * discRadius * aspect * SceneScale;
         vec2 uvA = uv + offset;
         vec2 uvB = uv - offset;
         // A pair cut by the screen's edge says nothing about the surface here.
