@@ -365,7 +365,7 @@ bool Tessarine::onFrame()
     float beat = m_clock->currentBeat();
     m_clock->update();
     m_statistics.beginFrame();
-    m_resolution.beginFrame();
+    m_resolution.beginFrame(beat);
     m_device->resetDevice();
     m_device->setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_device->setClearDepth(1.0);
@@ -379,7 +379,7 @@ bool Tessarine::onFrame()
 
     // The end beat ends the show like the end of the timeline: on a black frame.
     bool playing = beat < m_endBeat && Timeline::instance().update(m_device, beat);
-    m_resolution.endFrame();
+    m_resolution.endFrame(!preRoll && playing);
     if (!preRoll) {
         m_statistics.endFrame(m_device->getFrameCounters());
         if (m_options.measure) {

@@ -70,29 +70,34 @@ void DynamicResolution::feed(double ms, float scale)
     m_scale = m_controller->scale();
 }
 
-void DynamicResolution::beginFrame()
+void DynamicResolution::beginFrame(float beat)
 {
     if (m_controller && m_processorTimes) {
         const auto now = std::chrono::steady_clock::now();
         // The frame before took until now: its drawing, its presentation and the events.
-        if (m_haveLastStart)
+        if (m_haveLastStart && m_lastCounts)
             feed(std::chrono::duration<double, std::milli>(now - m_lastStart).count(), m_applied);
         m_lastStart = now;
         m_haveLastStart = true;
     }
     if (m_scale != m_applied) {
         RenderTargets::setScale(m_scale);
+        if (m_controller && m_applied > 0.0f)
+            Log::instance().writeFormatted("Scale %.3g from beat %.2f", static_cast<double>(m_scale),
+                                           static_cast<double>(beat));
         m_applied = m_scale;
     }
     if (m_timer)
-        m_timer->beginFrame(m_scale);
+        m_timer->beginFrame();
 }
 
-void DynamicResolution::endFrame()
+void DynamicResolution::endFrame(bool counts)
 {
+    m_lastCounts = counts;
     if (!m_timer)
         return;
-    m_timer->endFrame();
+    // A frame that does not count is timed with no scale the controller takes.
+    m_timer->endFrame(counts ? m_applied : -1.0f);
     while (const std::optional<GpuFrameTimer::Result> result = m_timer->takeFinished())
         feed(result->ms, result->tag);
 }

@@ -43,10 +43,13 @@ public:
     void initiate(const Choice& choice, double budgetMs, bool processorTimes);
     void terminate();
 
-    // Sets the targets' scale for the frame about to be drawn, and starts timing it.
-    void beginFrame();
+    // Sets the targets' scale for the frame about to be drawn (at `beat`), and starts timing
+    // it. Each change of scale under the controller goes to the log with its beat.
+    void beginFrame(float beat);
     // The frame has been issued: ends its timing and hands the controller what has come in.
-    void endFrame();
+    // `counts`: it drew the show (the black frames before the music starts cost nothing and
+    // say nothing about the parts).
+    void endFrame(bool counts);
 
     float scale() const { return m_scale; }
     bool controlled() const { return m_controller != nullptr; }
@@ -63,6 +66,7 @@ private:
     // The scale the targets were set to, and when the frame before began (processor times).
     float m_applied = -1.0f;
     bool m_haveLastStart = false;
+    bool m_lastCounts = false;
     std::chrono::steady_clock::time_point m_lastStart;
     int64_t m_measured = 0;
     double m_totalMs = 0.0;

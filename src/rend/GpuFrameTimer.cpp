@@ -29,7 +29,7 @@ void GpuFrameTimer::destroy()
     if (m_queries[0] == 0)
         return;
     if (m_open)
-        endFrame();
+        endFrame(0.0f);
     glDeleteQueries(DEPTH, m_queries.data());
     CHECK_GL_ERROR();
     m_queries.fill(0);
@@ -37,20 +37,20 @@ void GpuFrameTimer::destroy()
     m_waiting = 0;
 }
 
-void GpuFrameTimer::beginFrame(float tag)
+void GpuFrameTimer::beginFrame()
 {
     if (!created() || m_open || m_waiting == DEPTH)
         return;
-    m_tags[m_next] = tag;
     glBeginQuery(GL_TIME_ELAPSED, m_queries[m_next]);
     CHECK_GL_ERROR();
     m_open = true;
 }
 
-void GpuFrameTimer::endFrame()
+void GpuFrameTimer::endFrame(float tag)
 {
     if (!m_open)
         return;
+    m_tags[m_next] = tag;
     glEndQuery(GL_TIME_ELAPSED);
     CHECK_GL_ERROR();
     m_open = false;

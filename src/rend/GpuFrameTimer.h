@@ -32,8 +32,8 @@ public:
     bool created() const { return m_queries[0] != 0; }
 
     // At most one frame is open. Nothing happens before create.
-    void beginFrame(float tag);
-    void endFrame();
+    void beginFrame();
+    void endFrame(float tag);
     // The oldest finished frame's time, once GL has it; nothing while it is still being drawn.
     std::optional<Result> takeFinished();
     // Frames ended and not yet taken.
