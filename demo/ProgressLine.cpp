@@ -56,7 +56,7 @@ std::string ProgressLine::formatScales(std::vector<float>& scales)
     const float median = *middle;
     const float smallest = *std::min_element(scales.begin(), scales.end());
     char text[64];
-    std::snprintf(text, sizeof text, "  scale %.2f median, %.2f min", static_cast<double>(median),
+    std::snprintf(text, sizeof text, "  scale %.3g median, %.3g min", static_cast<double>(median),
                   static_cast<double>(smallest));
     return text;
 }

@@ -39,7 +39,7 @@ public:
     // A finished part: "Space          beats    0.0 -  192.0   5760 frames   29.5 fps".
     static std::string formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames,
                                   double fps);
-    // "  scale 0.75 median, 0.62 min" of the scales of a part's frames (reordered); "" for none.
+    // "  scale 0.75 median, 0.625 min" of the scales of a part's frames (reordered); "" for none.
     static std::string formatScales(std::vector<float>& scales);
     // With a known length: "... frame 1234 / 8100  29.5 fps  3:52 left".
     static std::string formatCounted(const std::string& part, float beat, float lastBeat, double fps, int64_t frame,

@@ -78,7 +78,7 @@ std::vector<std::string> MakerOverlay::readoutLines(const MakerControls& control
     std::vector<std::string> lines;
     lines.push_back(format("beat %7.2f  bar %3.0f.%.0f  ", beat, bar, beatInBar) + (part ? part->name : "end") +
                     (readout.paused ? "  paused" : ""));
-    lines.push_back(format("%5.1f fps  %5.1f ms  scale %.2f", readout.framesPerSecond, readout.msPerFrame,
+    lines.push_back(format("%5.1f fps  %5.1f ms  scale %.3g", readout.framesPerSecond, readout.msPerFrame,
                            static_cast<double>(readout.scale)));
     std::string loop;
     if (controls.loop())

@@ -27,7 +27,7 @@ MakerControls showControls()
 
 } // namespace
 
-TEST(MakerOverlay, ReadoutSaysBeatBarPartRateAndLoop)
+TEST(MakerOverlay, ReadoutSaysBeatBarPartRateScaleAndLoop)
 {
     MakerControls controls = showControls();
     MakerOverlay::Readout readout;
@@ -36,7 +36,9 @@ TEST(MakerOverlay, ReadoutSaysBeatBarPartRateAndLoop)
     readout.framesPerSecond = 59.94;
     readout.msPerFrame = 16.683;
     EXPECT_EQ(MakerOverlay::readoutLines(controls, readout),
-              (std::vector<std::string>{"beat  360.50  bar  91.1  WaterIsland  paused", " 59.9 fps   16.7 ms"}));
+              (std::vector<std::string>{"beat  360.50  bar  91.1  WaterIsland  paused", " 59.9 fps   16.7 ms  scale 1"}));
+    readout.scale = 0.625f;
+    EXPECT_EQ(MakerOverlay::readoutLines(controls, readout).at(1), " 59.9 fps   16.7 ms  scale 0.625");
 
     controls.keyDown('[', 95.7f);
     readout.beat = 7.99f;
@@ -47,7 +49,7 @@ TEST(MakerOverlay, ReadoutSaysBeatBarPartRateAndLoop)
     controls.keyDown('L', 100.0f);
     readout.beat = 720.0f;
     EXPECT_EQ(MakerOverlay::readoutLines(controls, readout),
-              (std::vector<std::string>{"beat  720.00  bar 181.1  end", " 59.9 fps   16.7 ms", "loop 96-128"}));
+              (std::vector<std::string>{"beat  720.00  bar 181.1  end", " 59.9 fps   16.7 ms  scale 0.625", "loop 96-128"}));
 }
 
 class MakerOverlayTest : public GLTest

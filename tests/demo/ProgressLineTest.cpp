@@ -89,8 +89,8 @@ TEST(ProgressLine, APartDrawnBelowFullSizeSaysAtWhatScale)
     }
     const std::string text = readAll(file);
     std::fclose(file);
-    EXPECT_NE(text.find("Space          beats  100.0 -  104.0       5 frames   10.0 fps  scale 0.75 median, 0.50 min\n"),
+    EXPECT_NE(text.find("Space          beats  100.0 -  104.0       5 frames   10.0 fps  scale 0.75 median, 0.5 min\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("1 frames   10.0 fps  scale 1.00 median, 1.00 min\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 frames   10.0 fps  scale 1 median, 1 min\n"), std::string::npos) << text;
 }

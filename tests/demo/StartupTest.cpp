@@ -68,8 +68,14 @@ TEST_F(StartupTest, RenderTargetsFollowTheSettingsWidth)
         EXPECT_EQ(FramebufferLibrary::instance().find("ssao_buffer")->getHeight(), 9);
         EXPECT_EQ(widthOf("backbuffer"), c.width);
         EXPECT_EQ(widthOf("freeze_frames"), 1024);
-        EXPECT_EQ(FramebufferLibrary::instance().size(), 7u);
-        EXPECT_EQ(TextureLibrary::instance().size(), 9u);
+        EXPECT_EQ(widthOf("upscale"), c.width);
+        EXPECT_EQ(FramebufferLibrary::instance().size(), 8u);
+        EXPECT_EQ(TextureLibrary::instance().size(), 10u);
+        // A frame at half the size is drawn in the scene target's corner, each side rounded.
+        ASSERT_TRUE(RenderTargets::setScale(0.5f));
+        EXPECT_EQ(FramebufferLibrary::instance().find("backbuffer")->getDrawnWidth(), (c.width + 1) / 2);
+        EXPECT_EQ(FramebufferLibrary::instance().find("backbuffer")->getDrawnHeight(), 5);
+        EXPECT_EQ(widthOf("backbuffer"), c.width);
         // The scene depth is sampled plainly, the shadow map with comparison.
         EXPECT_FALSE(TextureLibrary::instance().find("backbuffer_depth")->getTextureState().depthCompare);
         EXPECT_TRUE(TextureLibrary::instance().find("shadow_depth")->getTextureState().depthCompare);
