@@ -27,8 +27,9 @@ TEST_F(GLTest, GpuFrameTimerHandsBackEachFramesTimeWithItsTagOnceGLHasIt)
         // llvmpipe answers its first query with the clock itself (hours since boot), and later
         // ones with what issuing a clear took: only the order and the tags are the driver's
         // promise here. The controller takes the median of three, so one such value is no trend.
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(result->ms, 1000.0);
+        }
     }
     EXPECT_FALSE(timer->takeFinished());
     EXPECT_EQ(timer->waiting(), 0);
