@@ -54,8 +54,8 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
         // What the run's log says of its resolution, when the case is about it.
         const char* resolution = nullptr;
     };
-    // Focus order backwards from Run: Dynamic resolution, Multisampling, Vertical sync, Fullscreen (Always on top
-    // is disabled while Fullscreen is checked), Resolution. Without a window manager a
+    // Focus order backwards from Run: Dynamic resolution, Multisampling, Vertical sync,
+    // Fullscreen (Always on top is disabled while Fullscreen is checked), Resolution. Without a window manager a
     // full-screen window cannot be told from another, so full screen shows as the window
     // layer refusing a 1280 x 720 mode and falling back to a window.
     const Case cases[] = {
