@@ -1,3 +1,6 @@
+#include "BuildId.h"
+#include "CapturePlan.h"
+#include "DataChecksum.h"
 #include "Tessarine.h"
 
 #include <cstdio>
@@ -16,10 +19,25 @@ int main(int argc, char** argv)
         std::fputs(CommandLine::usage(), stdout);
         return 0;
     }
-    if (options.version) {
-        std::printf("tessarine %s\n", TESSARINE_VERSION);
+    // Answers for tools that drive the program, on standard output.
+    if (options.version || options.dataChecksum || options.frameCount) {
+        if (options.version)
+            std::printf("tessarine %s (build %s)\n", TESSARINE_VERSION, TESSARINE_BUILD_ID);
+        if (options.frameCount)
+            std::printf("%lld\n", static_cast<long long>(
+                                     CapturePlan::from(options, Tessarine::kLastBeat, Tessarine::kBeatsPerMinute).frames));
+        if (options.dataChecksum) {
+            std::string checksum = dataChecksum(Tessarine::kDataDirectory, error);
+            if (checksum.empty()) {
+                std::fprintf(stderr, "tessarine: no checksum of the data: %s\n", error.c_str());
+                return 1;
+            }
+            std::printf("%s\n", checksum.c_str());
+        }
         return 0;
     }
+    if (!options.join.empty())
+        return Tessarine::joinSegments(options) ? 0 : 1;
     Tessarine* application = new Tessarine(options);
     bool ran = application->run();
     bool cancelled = application->cancelled();
