@@ -70,8 +70,8 @@ joined() {
 
   # Stopped once the first segment is made, then run again: the segment made stays as it is, a
   # half-written one never counts, and the result is the same file.
-  run_driver "$tmp/stopped.log" "$tmp/resumed.mkv" "${capture[@]}" --lossless --jobs 1 --segment-frames 5 \
-    --program "$program" --keep-segments &
+  "$driver" "$tmp/resumed.mkv" "${capture[@]}" --lossless --jobs 1 --segment-frames 5 --program "$program" \
+    --keep-segments >"$tmp/stopped.log" 2>&1 &
   local driver_pid=$! waited=0
   while [[ ! -f $tmp/resumed.segments/seg-00000.nut ]] && ((waited < 600)); do
     sleep 0.5
@@ -188,8 +188,8 @@ faults() {
   check "its picture's time stamps run on one frame apart across the joins" \
     test "$(ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 "$out" | sort -n | tr '\n' ' ')" = \
     "0.000000 0.250000 0.500000 0.750000 1.000000 "
-  check "every segment of H.264 starts on a key frame that joins cleanly" \
-    test "$(ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 "$out" | grep -c K)" -ge 1
+  check "each of its three segments of H.264 starts on a key frame (frames 0, 2 and 4)" \
+    test "$(ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 "$out" | awk 'NR % 2 == 1' | cut -c1 | tr -d '\n')" = "KKK"
   run_case "an unreachable host" 1 "host unreachable-7 is unreachable: ssh: connect to host unreachable-7 port 22: No route to host" "" \
     "$tmp/v.mp4" "${tiny[@]}" --hosts "$tmp/hosts-unreachable" "${remote[@]}"
   run_case "a host with another build" 1 "host other-build has another build: tessarine" "" \
@@ -216,7 +216,7 @@ faults() {
   run_case "no ffmpeg" 1 "ffmpeg is missing: install the Debian package ffmpeg" "$tmp/no-ffmpeg" "$tmp/v.mp4" "${tiny[@]}"
   run_case "no parallel" 1 "parallel is missing: install the Debian package parallel" "$tmp/no-parallel" "$tmp/v.mp4" "${tiny[@]}"
   run_case "a program that is not there" 1 "the program $tmp/nothing is missing" "" "$tmp/v.mp4" "${tiny[@]}" --program "$tmp/nothing"
-  run_case "options the program refuses" 1 "the program refuses the options: tessarine: --samples takes 1, 2, 4 or 8" "" \
+  run_case "options the program refuses" 1 "the program cannot report its build and data: tessarine: --samples takes 1, 2, 4 or 8" "" \
     "$tmp/v.mp4" "${tiny[@]}" -- --samples 3
   run_case "lossless into MP4" 2 "--lossless writes FFV1, which needs a Matroska file" "" "$tmp/v.mp4" "${tiny[@]}" --lossless
   check "no video nor work folder was left behind by a run that failed before rendering" \
