@@ -228,12 +228,6 @@ void Tessarine::startClock()
         RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute, m_capture.startBeat);
         clock->setFrame(m_capture.first);
         m_clock = clock;
-        if (m_capture.first >= m_capture.last) {
-            std::fprintf(stderr, "tessarine: the capture has %lld frames, none of them in the frames asked for\n",
-                         static_cast<long long>(m_capture.frames));
-            m_outputFailed = true;
-            return;
-        }
         m_outputFailed = !startCapture();
         if (m_progress)
             m_progress->setTotalFrames(m_capture.last - m_capture.first);

@@ -38,6 +38,12 @@ int main(int argc, char** argv)
     }
     if (!options.join.empty())
         return Tessarine::joinSegments(options) ? 0 : 1;
+    if (const CapturePlan plan = CapturePlan::from(options, Tessarine::kLastBeat, Tessarine::kBeatsPerMinute);
+        !options.capture.empty() && plan.first >= plan.last) {
+        std::fprintf(stderr, "tessarine: the capture holds %lld frames: none of them to render\n",
+                     static_cast<long long>(plan.frames));
+        return 2;
+    }
     Tessarine* application = new Tessarine(options);
     bool ran = application->run();
     bool cancelled = application->cancelled();

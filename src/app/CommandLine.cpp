@@ -159,7 +159,8 @@ const char* CommandLine::usage()
            "                         in log.txt those that changed nothing (slow; for benchmarks)\n"
            "  --time-passes          --measure, and log what each pass of a frame took (slow)\n"
            "\n"
-           "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
+           "Exit status: 0 when the show ran, 1 when start-up failed or a picture or video could not be\n"
+           "written (a capture cut short included), 2 on a bad command line.\n";
 }
 
 bool CommandLine::parse(const std::vector<std::string>& args, std::string& error)

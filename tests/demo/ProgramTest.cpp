@@ -47,6 +47,8 @@ TEST(Program, CommandLineAnswers)
         {{"--frame-count", "--fps", "60"}, 0, "16200\n", ""},
         {{"--frame-count", "--fps", "10", "--start-beat", "718", "--end-beat", "720"}, 0, "8\n", ""},
         {{"--bogus"}, 2, "", "tessarine: unknown option \"--bogus\"\n\n" + usage},
+        {{"--capture", "v.mp4", "--start-beat", "719", "--segment", "100:200"}, 2, "",
+         "tessarine: the capture holds 12 frames: none of them to render\n"},
         {{"--samples", "3"}, 2, "", "tessarine: --samples takes 1, 2, 4 or 8 (got \"3\")\n\n" + usage},
     };
     for (const Case& c : cases) {

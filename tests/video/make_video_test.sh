@@ -96,31 +96,33 @@ joined() {
   check "the resumed video is the same file as the unbroken run's" cmp -s "$tmp/segments.mkv" "$tmp/resumed.mkv"
 }
 
-# Other machines: a login folder per host name with a "prog" folder holding the program.
+# Other machines: a login folder per host name holding the program in a folder whose name a shell
+# would take for commands.
+remote_folder="prog \$(touch pwned-remote); 'q'"
 make_hosts() {
   export FAKE_SSH_HOMES="$tmp/hosts"
   local h
-  for h in good other-build other-data failing short; do mkdir -p "$FAKE_SSH_HOMES/$h/prog"; done
-  ln -s "$program" "$FAKE_SSH_HOMES/good/prog/tessarine"
-  ln -s "$run_dir/data" "$FAKE_SSH_HOMES/good/prog/data"
+  for h in good other-build other-data failing short; do mkdir -p "$FAKE_SSH_HOMES/$h/$remote_folder"; done
+  ln -s "$program" "$FAKE_SSH_HOMES/good/$remote_folder/tessarine"
+  ln -s "$run_dir/data" "$FAKE_SSH_HOMES/good/$remote_folder/data"
   # The same program over data with one picture changed.
-  ln -s "$program" "$FAKE_SSH_HOMES/other-data/prog/tessarine"
-  cp -as "$(readlink -f "$run_dir/data")" "$FAKE_SSH_HOMES/other-data/prog/data"
-  rm "$FAKE_SSH_HOMES/other-data/prog/data/textures/white.png"
-  cp "$run_dir/data/textures/black.png" "$FAKE_SSH_HOMES/other-data/prog/data/textures/white.png"
+  ln -s "$program" "$FAKE_SSH_HOMES/other-data/$remote_folder/tessarine"
+  cp -as "$(readlink -f "$run_dir/data")" "$FAKE_SSH_HOMES/other-data/$remote_folder/data"
+  rm "$FAKE_SSH_HOMES/other-data/$remote_folder/data/textures/white.png"
+  cp "$run_dir/data/textures/black.png" "$FAKE_SSH_HOMES/other-data/$remote_folder/data/textures/white.png"
   # Another build: the same answers but for the build id.
-  cat >"$FAKE_SSH_HOMES/other-build/prog/tessarine" <<EOF
+  cat >"$FAKE_SSH_HOMES/other-build/$remote_folder/tessarine" <<EOF
 #!/bin/sh
 cd '$run_dir' && ./tessarine "\$@" | sed 's/(build [^)]*)/(build 0123456789ab)/'
 EOF
   # A machine whose encoder fails, and one that makes a frame fewer than asked.
   mkdir -p "$FAKE_SSH_HOMES/failing/bin"
   printf '#!/bin/sh\necho "ffmpeg: libx264 not available on this machine" >&2\nexit 1\n' >"$FAKE_SSH_HOMES/failing/bin/ffmpeg"
-  cat >"$FAKE_SSH_HOMES/failing/prog/tessarine" <<EOF
+  cat >"$FAKE_SSH_HOMES/failing/$remote_folder/tessarine" <<EOF
 #!/bin/sh
 cd '$run_dir' && PATH='$FAKE_SSH_HOMES/failing/bin':\$PATH exec ./tessarine "\$@"
 EOF
-  cat >"$FAKE_SSH_HOMES/short/prog/tessarine" <<EOF
+  cat >"$FAKE_SSH_HOMES/short/$remote_folder/tessarine" <<EOF
 #!/bin/bash
 args=("\$@")
 for i in "\${!args[@]}"; do
@@ -131,7 +133,7 @@ for i in "\${!args[@]}"; do
 done
 cd '$run_dir' && exec ./tessarine "\${args[@]}"
 EOF
-  chmod +x "$FAKE_SSH_HOMES"/*/prog/tessarine "$FAKE_SSH_HOMES/failing/bin/ffmpeg"
+  chmod +x "$FAKE_SSH_HOMES"/*/"$remote_folder"/tessarine "$FAKE_SSH_HOMES/failing/bin/ffmpeg"
 }
 
 faults() {
@@ -157,7 +159,7 @@ faults() {
 
   # Beats 190 to 193 at 4 frames per second: 5 frames, in segments of 2.
   local tiny=(--size 160x90 --fps 4 --from 190 --to 193 --segment-frames 2 --program "$program")
-  local remote=(--ssh "$fake_ssh" --remote-program prog/tessarine)
+  local remote=(--ssh "$fake_ssh" --remote-program "$remote_folder/tessarine")
   # The fault cases, one a call: what the driver must say and its exit status.
   run_case() { # name, status, expected line, PATH (empty: as is), arguments...
     local name=$1 want_status=$2 want_line=$3 path=$4
