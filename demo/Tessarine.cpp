@@ -230,6 +230,10 @@ void Tessarine::startClock()
     // that no part draws.
     if (m_options.endBeat)
         m_endBeat = std::min(static_cast<float>(*m_options.endBeat), kLastBeat);
+    if (!m_options.capture.empty()) {
+        m_capture = CapturePlan::from(m_options, kLastBeat, kBeatsPerMinute);
+        m_endBeat = m_capture.runEndBeat();
+    }
     if (headless() || !m_options.capture.empty())
         m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
     if (m_progress && !m_options.frameBeats.empty())
@@ -260,15 +264,13 @@ void Tessarine::startClock()
         return;
     }
     if (!m_options.capture.empty()) {
-        const float start = m_options.startBeat ? static_cast<float>(*m_options.startBeat) : 0.0f;
-        RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute);
-        clock->setFrame(FixedStepBeatSource::firstFrameAtOrAfter(start, m_options.fps, kBeatsPerMinute));
+        RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute, m_capture.startBeat);
+        clock->setFrame(m_capture.first);
         m_clock = clock;
-        if (!startCapture(clock->frame()))
+        if (!startCapture())
             m_outputFailed = !stepFailed("starting the video encoder");
         if (m_progress)
-            m_progress->setTotalFrames(
-                FixedStepBeatSource::firstFrameAtOrAfter(m_endBeat, m_options.fps, kBeatsPerMinute) - clock->frame());
+            m_progress->setTotalFrames(m_capture.last - m_capture.first);
         return;
     }
     if (m_maker) {
@@ -305,10 +307,16 @@ void Tessarine::onTerminate()
             if (!encodeOldestFrame())
                 m_outputFailed = true;
         m_readback = nullptr;
-        if (!m_encoder->finish())
+        if (!m_encoder->finish()) {
             m_outputFailed = true;
-        else
+        } else if (const int64_t asked = m_capture.last - m_capture.first; m_encoder->framesWritten() != asked) {
+            // Stopped early (a signal, the window closed): a short video is no capture.
+            std::fprintf(stderr, "tessarine: the capture stopped after %d of %lld frames\n", m_encoder->framesWritten(),
+                         static_cast<long long>(asked));
+            m_outputFailed = true;
+        } else {
             trailer = "Video written to " + m_options.capture;
+        }
     } else if (!m_options.frameBeats.empty() && !m_outputFailed) {
         trailer = "Pictures written to " + m_options.output;
     }
@@ -423,17 +431,34 @@ bool Tessarine::writeFrame(const std::string& path)
     return writePNGFile(path, width, height, 3, rgb.data());
 }
 
-bool Tessarine::startCapture(int64_t firstFrame)
+VideoEncoder::Settings Tessarine::encoderSettings(const CommandLine& options, const CapturePlan& plan)
 {
     VideoEncoder::Settings settings;
-    settings.output = m_options.capture;
-    settings.music = DataFolder::file(kSongPath);
+    settings.output = options.capture;
+    // A segment's picture is joined with the others before the music is added, once.
+    if (!plan.segment)
+        settings.music = DataFolder::file(kSongPath);
+    settings.fps = plan.fps;
+    // The video starts where the capture's first frame sits in the music; no output latency offline.
+    settings.musicStartSeconds = plan.musicStartSeconds();
+    settings.musicSeconds = plan.seconds();
+    settings.lossless = options.lossless;
+    settings.crf = options.crf;
+    settings.preset = options.preset;
+    return settings;
+}
+
+bool Tessarine::joinSegments(const CommandLine& options)
+{
+    return VideoEncoder::join(encoderSettings(options, CapturePlan::from(options, kLastBeat, kBeatsPerMinute)),
+                              options.join);
+}
+
+bool Tessarine::startCapture()
+{
+    VideoEncoder::Settings settings = encoderSettings(m_options, m_capture);
     settings.width = m_windowWidth;
     settings.height = m_windowHeight;
-    settings.fps = m_options.fps;
-    // The video starts where its first frame sits in the music; no output latency offline.
-    settings.musicStartSeconds =
-        FixedStepBeatSource::beatAtFrame(firstFrame, m_options.fps, kBeatsPerMinute) * 60.0 / kBeatsPerMinute;
     m_readback = new AsyncReadback();
     if (!m_readback->create(m_windowWidth, m_windowHeight))
         return false;

@@ -2,10 +2,12 @@
 
 #include "BeatListSource.h"
 #include "BeatSource.h"
+#include "CapturePlan.h"
 #include "FrameStatistics.h"
 #include "ProgressLine.h"
 #include "Song.h"
 #include "SoundDevice.h"
+#include "output/VideoEncoder.h"
 
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
@@ -21,7 +23,6 @@
 
 class LoadingScreen;
 class MakerMode;
-class VideoEncoder;
 
 // The show: the engine's application with the demo's dialog, start-up, frame and end.
 class Tessarine : public ApplicationAdapter
@@ -52,6 +53,9 @@ public:
     // The part registered for a beat, by class name; "" when none holds it.
     static const char* partNameAt(float beat);
 
+    // --capture with --join: the segments put together with the music; false with one line.
+    static bool joinSegments(const CommandLine& options);
+
 protected:
     // Finds the data and checks the output before any window: false with the reason reported.
     bool prepare();
@@ -64,7 +68,8 @@ protected:
     bool startMakerMode();
     void startClock();
     bool writeFrame(const std::string& path);
-    bool startCapture(int64_t firstFrame);
+    static VideoEncoder::Settings encoderSettings(const CommandLine& options, const CapturePlan& plan);
+    bool startCapture();
     bool captureFrame();
     // Hands the oldest frame read back to the encoder.
     bool encodeOldestFrame();
@@ -89,6 +94,7 @@ protected:
     std::unique_ptr<MakerMode> m_maker;
     RefPtr<AsyncReadback> m_readback;
     FrameStatistics m_statistics;
+    CapturePlan m_capture;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;
     bool m_ended = false;
