@@ -1,0 +1,243 @@
+#include "FlashAnalyser.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+namespace flash {
+
+namespace {
+
+const std::array<float, 256>& linearTable()
+{
+    static const std::array<float, 256> table = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = i / 255.0;
+            t[size_t(i)] = float(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Small slack so that a change of exactly the step, as 8-bit values give it, counts.
+constexpr float kSlack = 1e-6f;
+
+// One sample of a pixel's relative luminance: true when it completes a transition, the
+// change from the last peak (valley) being at least the step with the darker state below
+// the limit.
+bool stepLuminance(float& low, float& high, int8_t& direction, float v, const Thresholds& t)
+{
+    const float step = t.luminanceStep - kSlack;
+    if (direction >= 0) {
+        high = std::max(high, v);
+        if (high - v >= step && v < t.darkLimit) {
+            direction = -1;
+            low = v;
+            return true;
+        }
+    }
+    if (direction <= 0) {
+        low = std::min(low, v);
+        if (v - low >= step && low < t.darkLimit) {
+            direction = 1;
+            high = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+float linearFromSRGB(uint8_t value)
+{
+    return linearTable()[value];
+}
+
+float relativeLuminance(uint8_t r, uint8_t g, uint8_t b)
+{
+    const std::array<float, 256>& lin = linearTable();
+    return 0.2126f * lin[r] + 0.7152f * lin[g] + 0.0722f * lin[b];
+}
+
+Field Field::forPicture(int pictureWidth, int pictureHeight)
+{
+    (void)pictureWidth;
+    Field field;
+    field.height = std::max(1, int(std::lround(pictureHeight / 3.0)));
+    field.width = std::max(1, int(std::lround(field.height * 4.0 / 3.0)));
+    return field;
+}
+
+FlashAnalyser::FlashAnalyser(int width, int height, int fps, const Field& field, const Thresholds& thresholds)
+    : m_width(width), m_height(height), m_fps(std::clamp(fps, 1, MAX_FPS)), m_field(field), m_thresholds(thresholds),
+      m_areaThreshold(std::max<int64_t>(1, int64_t(std::ceil(double(field.area()) * thresholds.areaFraction)))),
+      m_windowMask(m_fps == 64 ? ~uint64_t(0) : (uint64_t(1) << m_fps) - 1)
+{
+    const size_t pixels = size_t(width) * size_t(height);
+    m_luminance.resize(pixels);
+    m_red.resize(pixels);
+    m_luminanceWindows.assign(pixels, 0);
+    m_redWindows.assign(pixels, 0);
+}
+
+void FlashAnalyser::addFrame(const uint8_t* rgb)
+{
+    const std::array<float, 256>& lin = linearTable();
+    const Thresholds& t = m_thresholds;
+    const float redStep = t.redStep;
+    const size_t pixels = m_luminance.size();
+    double luminanceSum = 0.0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const float r = lin[rgb[3 * i]], g = lin[rgb[3 * i + 1]], b = lin[rgb[3 * i + 2]];
+        const float luminance = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+        luminanceSum += luminance;
+        const float red = std::max(0.0f, r - g - b) * 320.0f;
+        const float sum = r + g + b;
+        const bool saturated = sum > 0.0f && r >= t.saturatedRed * sum;
+        Walk& lw = m_luminance[i];
+        Walk& rw = m_red[i];
+        if (!m_started) {
+            lw.low = lw.high = luminance;
+            rw.low = rw.high = red;
+            rw.lowRed = rw.highRed = saturated;
+            continue;
+        }
+        const bool luminanceTransition = stepLuminance(lw.low, lw.high, lw.direction, luminance, t);
+        m_luminanceWindows[i] = ((m_luminanceWindows[i] << 1) | uint64_t(luminanceTransition)) & m_windowMask;
+
+        // The red measure: a change of more than the step, to or from a saturated red state.
+        bool redTransition = false;
+        if (rw.direction >= 0) {
+            if (red > rw.high) {
+                rw.high = red;
+                rw.highRed = saturated;
+            }
+            if (rw.high - red > redStep && (rw.highRed || saturated)) {
+                rw.direction = -1;
+                rw.low = red;
+                rw.lowRed = saturated;
+                redTransition = true;
+            }
+        }
+        if (!redTransition && rw.direction <= 0) {
+            if (red < rw.low) {
+                rw.low = red;
+                rw.lowRed = saturated;
+            }
+            if (red - rw.low > redStep && (rw.lowRed || saturated)) {
+                rw.direction = 1;
+                rw.high = red;
+                rw.highRed = saturated;
+                redTransition = true;
+            }
+        }
+        m_redWindows[i] = ((m_redWindows[i] << 1) | uint64_t(redTransition)) & m_windowMask;
+    }
+    if (!m_started) {
+        // The first frame only sets where every pixel starts.
+        m_started = true;
+    } else {
+        m_lastGeneral = flashesOverArea(m_luminanceWindows);
+        m_lastRed = flashesOverArea(m_redWindows);
+    }
+    const double mean = pixels > 0 ? luminanceSum / double(pixels) : 0.0;
+    const int second = m_frames / m_fps;
+    if (int(m_seconds.size()) <= second)
+        m_seconds.push_back(SecondReport{second, 0, 0, 0.0f});
+    SecondReport& report = m_seconds.back();
+    report.generalFlashes = std::max(report.generalFlashes, m_lastGeneral);
+    report.redFlashes = std::max(report.redFlashes, m_lastRed);
+    if (m_frames > 0)
+        report.steepestMeanChange = std::max(report.steepestMeanChange, float(std::fabs(mean - m_lastMean)));
+    m_lastMean = mean;
+    ++m_frames;
+}
+
+int FlashAnalyser::flashesOverArea(const std::vector<uint64_t>& windows)
+{
+    // How many pixels made at least n transitions: the most flashes the area could hold.
+    std::array<int64_t, 66> atLeast{};
+    for (uint64_t w : windows)
+        ++atLeast[size_t(std::popcount(w))];
+    for (int n = 64; n >= 0; --n)
+        atLeast[size_t(n)] += atLeast[size_t(n) + 1];
+    int most = 0;
+    while (2 * (most + 1) <= 64 && atLeast[size_t(2 * (most + 1))] >= m_areaThreshold)
+        ++most;
+    // A flash is two transitions; the area must hold them inside one field.
+    for (int flashes = most; flashes > 0; --flashes)
+        if (fieldHolds(windows, 2 * flashes))
+            return flashes;
+    return 0;
+}
+
+bool FlashAnalyser::fieldHolds(const std::vector<uint64_t>& windows, int transitions)
+{
+    const int w = m_width, h = m_height;
+    const size_t stride = size_t(w) + 1;
+    m_summedArea.assign(stride * size_t(h + 1), 0);
+    for (int y = 0; y < h; ++y) {
+        uint32_t row = 0;
+        for (int x = 0; x < w; ++x) {
+            row += std::popcount(windows[size_t(y) * w + x]) >= transitions ? 1u : 0u;
+            m_summedArea[size_t(y + 1) * stride + x + 1] = m_summedArea[size_t(y) * stride + x + 1] + row;
+        }
+    }
+    // A field larger than the picture covers all of it.
+    const int fw = std::min(m_field.width, w), fh = std::min(m_field.height, h);
+    for (int y = 0; y + fh <= h; ++y) {
+        const uint32_t* top = &m_summedArea[size_t(y) * stride];
+        const uint32_t* bottom = &m_summedArea[size_t(y + fh) * stride];
+        for (int x = 0; x + fw <= w; ++x) {
+            const int64_t inside = int64_t(bottom[x + fw]) - bottom[x] - top[x + fw] + top[x];
+            if (inside >= m_areaThreshold)
+                return true;
+        }
+    }
+    return false;
+}
+
+std::string summarise(const std::vector<SecondReport>& seconds, const Thresholds& thresholds, double offsetSeconds)
+{
+    std::vector<int> failing;
+    const SecondReport* worst = nullptr;
+    const SecondReport* steepest = nullptr;
+    for (const SecondReport& s : seconds) {
+        if (s.fails(thresholds))
+            failing.push_back(s.second);
+        if (!worst || std::max(s.generalFlashes, s.redFlashes) > std::max(worst->generalFlashes, worst->redFlashes))
+            worst = &s;
+        if (!steepest || s.steepestMeanChange > steepest->steepestMeanChange)
+            steepest = &s;
+    }
+    char text[256];
+    std::string out;
+    std::snprintf(text, sizeof text, "%zu s analysed, %zu failing", seconds.size(), failing.size());
+    out = text;
+    if (!failing.empty()) {
+        out += " (";
+        for (size_t i = 0; i < failing.size() && i < 12; ++i) {
+            std::snprintf(text, sizeof text, "%s%g", i ? ", " : "", failing[i] + offsetSeconds);
+            out += text;
+        }
+        out += failing.size() > 12 ? ", ...)" : ")";
+    }
+    if (worst) {
+        std::snprintf(text, sizeof text, ", worst second %g: %d general, %d red flashes", worst->second + offsetSeconds,
+                      worst->generalFlashes, worst->redFlashes);
+        out += text;
+    }
+    if (steepest) {
+        std::snprintf(text, sizeof text, "; steepest change of the mean luminance %.3f a frame, in second %g",
+                      steepest->steepestMeanChange, steepest->second + offsetSeconds);
+        out += text;
+    }
+    return out;
+}
+
+} // namespace flash
