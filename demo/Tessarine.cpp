@@ -6,6 +6,7 @@
 #include "Timeline.h"
 #include "maker/MakerMode.h"
 #include "output/VideoEncoder.h"
+#include "post/BlitEngine.h"
 #include "post/MultiPassEngine.h"
 #include "parts/Awakening.h"
 #include "parts/ChargeAndBlast.h"
@@ -116,6 +117,10 @@ bool Tessarine::initiateShow()
 {
     const int width = m_settings.width;
     const int height = m_settings.height;
+    BlitEngine::setReduceFlashing(m_settings.reduceFlashing);
+    if (m_settings.reduceFlashing)
+        Log::instance().writeFormatted("Flashing reduced: the picture's exposure changes by at most %.2f a beat",
+                                       BlitEngine::EXPOSURE_RATE);
     // Nobody watches the fades of a show rendered to files: draw them without waiting.
     const bool live = !offline();
 

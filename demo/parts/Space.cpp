@@ -533,7 +533,7 @@ void Space::updateComposite(float beat, float sx, float sy)
     m_blitEngine->setEffect(CompositeRecord::EFFECT_RADIAL_BLUR, true);
     const bool glow = (beat >= 96.0f && beat < 146.0f) || (beat >= 160.0f && beat < 188.0f);
     m_blitEngine->setEffect(CompositeRecord::EFFECT_GLOW, glow);
-    m_blitEngine->setGammaParams(m_gammaX->evaluate(beat), m_gammaY->evaluate(beat));
+    m_blitEngine->setGammaCurves(beat, *m_gammaX, *m_gammaY);
     m_blitEngine->setCameraRange(1.0f, 1024.0f);
     m_blitEngine->setLutFade(m_lutFade->evaluate(beat));
     const std::array<float, 3> distort = m_blitEngine->getSettings().distortParams;
