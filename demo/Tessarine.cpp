@@ -102,6 +102,11 @@ bool Tessarine::showConfigDialog()
         run = ConfigDialog::show(settings, "data/dialog.png") != ConfigDialogResult::Cancel;
     m_options.applyTo(settings);
     m_settings = settings;
+    // The viewer's choice holds for every part of this run.
+    BlitEngine::setReduceFlashing(settings.reduceFlashing);
+    if (run && settings.reduceFlashing)
+        Log::instance().writeFormatted("Flashing reduced: the picture's exposure changes by at most %.2f a beat",
+                                       BlitEngine::EXPOSURE_RATE);
     return run;
 }
 
@@ -117,10 +122,6 @@ bool Tessarine::initiateShow()
 {
     const int width = m_settings.width;
     const int height = m_settings.height;
-    BlitEngine::setReduceFlashing(m_settings.reduceFlashing);
-    if (m_settings.reduceFlashing)
-        Log::instance().writeFormatted("Flashing reduced: the picture's exposure changes by at most %.2f a beat",
-                                       BlitEngine::EXPOSURE_RATE);
     // Nobody watches the fades of a show rendered to files: draw them without waiting.
     const bool live = !offline();
 

@@ -5,6 +5,7 @@
 #include "parts/RandomSigned.h"
 #include "parts/SceneBuilding.h"
 #include "parts/SpaceParticles.h"
+#include "post/FlashLimiter.h"
 
 #include "core/Log.h"
 #include "effects/DrawableParticleSystem.h"
@@ -42,6 +43,12 @@ namespace {
 constexpr const char* kPartName = "Space";
 constexpr int kEnvelopeCount = 11;
 constexpr int kRocks = 256;
+
+// The burst's flash: the spiral blown up over a beat from 32, shrinking over two from 34.
+float burstFlashScale(float beat)
+{
+    return 20.0f * (smoothstep(clamp01(beat - 32.0f)) - smoothstep(clamp01((beat - 34.0f) / 2.0f)));
+}
 
 // Depth test on with less-or-equal, no depth writes: sprites and domes over the scene.
 DepthStencilState testedNotWritten()
@@ -482,8 +489,10 @@ void Space::onDraw(RefPtr<Device>& device, float beat)
     // is back at 0, whatever frame came before.
     if (beat >= 32.0f && beat <= 36.0f) {
         device->setProgram(m_flashProgram);
-        m_flashProgram->setUniform1f("flash_scale", 20.0f * (smoothstep(clamp01(beat - 32.0f)) -
-                                                             smoothstep(clamp01((beat - 34.0f) / 2.0f))));
+        // With flashes reduced it grows and shrinks no faster than its full size in two beats.
+        static const FlashLimiter gentle(10.0f, 10.0f, 20.0f);
+        m_flashProgram->setUniform1f("flash_scale", BlitEngine::reducesFlashing() ? gentle.limit(burstFlashScale, beat)
+                                                                                  : burstFlashScale(beat));
     }
 
     // Each picture is laid out whenever its node shows, both ends of its window included: at

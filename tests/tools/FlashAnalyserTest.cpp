@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -97,10 +99,17 @@ TEST(FlashAnalyser, SyntheticSequencesPassOrFailByTheThresholds)
         {"2 Hz flicker", flicker(2, kBlack, kWhite), 3, 2, 0, false},
         {"4 Hz in a 10 x 10 square, under the area", inSquare(10, flicker(4, kBlack, kWhite)), 3, 0, 0, false},
         {"4 Hz in an 18 x 18 square, just over the area", inSquare(18, flicker(4, kBlack, kWhite)), 3, 4, 0, true},
-        // Each pixel flashes; the pattern's mean does not change at all.
-        {"4 Hz checkerboard in opposite phases",
-         [](int n, int x, int y) { return (flicker(4, kBlack, kWhite)(n, x, y) == kBlack) == ((x + y) % 2 == 0) ? kBlack : kWhite; },
+        // Each half is a flashing area of its own, though the whole picture's light stays the same.
+        {"4 Hz, the two halves in opposite phases",
+         [](int n, int x, int y) { return (flicker(4, kBlack, kWhite)(n, x, y) == kBlack) == (x < kWidth / 2) ? kBlack : kWhite; },
          3, 4, 0, true},
+        // Every pixel flashes, but as many brighten as darken in every field: a fine balanced
+        // pattern (like film grain), which the guidance exempts.
+        {"4 Hz checkerboard of single pixels in opposite phases",
+         [](int n, int x, int y) { return (flicker(4, kBlack, kWhite)(n, x, y) == kBlack) == ((x + y) % 2 == 0) ? kBlack : kWhite; },
+         3, 0, 0, false},
+        {"bars 4 pixels wide moving a pixel a frame",
+         [](int n, int x, int) { return (x + n) / 4 % 2 == 0 ? kBlack : kWhite; }, 3, 0, 0, false},
         {"4 Hz between two states above 0.8", flicker(4, bright, brighter), 3, 0, 0, false},
         {"4 Hz with a change under 0.1", flicker(4, dim, lessDim), 3, 0, 0, false},
         {"saturated red 4 Hz against a grey as bright", flicker(4, red, sameLuminance), 3, 0, 4, true},
@@ -168,6 +177,41 @@ TEST(FlashAnalyser, FolderFramesFollowTheIndexOrElseNumbers)
     std::filesystem::remove_all(dir);
     EXPECT_FALSE(flash::openFolder(dir, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST(FlashAnalyser, VideosAreReadThroughFfmpegAtTheRateAsked)
+{
+    // Two seconds of a 4 Hz flicker at 24 frames a second, encoded without loss.
+    const std::string dir = makeTemporaryDirectory("flashvideo");
+    ASSERT_FALSE(dir.empty());
+    const Sequence sequence = flicker(4, kBlack, kWhite);
+    std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
+    for (int n = 0; n < 2 * kFps; ++n) {
+        for (size_t i = 0; i < rgb.size(); i += 3)
+            std::copy_n(sequence(n, 0, 0).begin(), 3, &rgb[i]);
+        char name[32];
+        std::snprintf(name, sizeof name, "/%02d.png", n);
+        ASSERT_TRUE(writePNGFile(dir + name, kWidth, kHeight, 3, rgb.data()));
+    }
+    const std::string video = dir + "/-flicker.mkv";
+    ASSERT_EQ(std::system(("ffmpeg -v error -framerate 24 -i " + dir + "/%02d.png -c:v ffv1 " + video).c_str()), 0);
+
+    std::string error;
+    std::unique_ptr<flash::FrameSource> frames = flash::openVideo(video, kFps, error);
+    ASSERT_TRUE(frames) << error;
+    EXPECT_EQ(frames->width(), kWidth);
+    EXPECT_EQ(frames->height(), kHeight);
+    flash::FlashAnalyser analyser(kWidth, kHeight, kFps, flash::Field::forPicture(kWidth, kHeight));
+    while (frames->next(rgb))
+        analyser.addFrame(rgb.data());
+    EXPECT_TRUE(frames->error().empty()) << frames->error();
+    EXPECT_EQ(analyser.frames(), 2 * kFps);
+    ASSERT_EQ(analyser.seconds().size(), 2u);
+    EXPECT_EQ(analyser.seconds()[1].generalFlashes, 4);
+
+    EXPECT_FALSE(flash::openVideo(dir + "/missing.mkv", kFps, error));
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(dir);
 }
 
 TEST(FlashAnalyser, TimelineMarksFailingSecondsAndTheLimit)

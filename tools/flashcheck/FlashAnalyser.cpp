@@ -1,8 +1,9 @@
 #include "FlashAnalyser.h"
 
+#include "AreaTransitions.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -29,7 +30,7 @@ constexpr float kSlack = 1e-6f;
 // One sample of a pixel's relative luminance: true when it completes a transition, the
 // change from the last peak (valley) being at least the step with the darker state below
 // the limit.
-bool stepLuminance(float& low, float& high, int8_t& direction, float v, const Thresholds& t)
+int stepLuminance(float& low, float& high, int8_t& direction, float v, const Thresholds& t)
 {
     const float step = t.luminanceStep - kSlack;
     if (direction >= 0) {
@@ -37,7 +38,7 @@ bool stepLuminance(float& low, float& high, int8_t& direction, float v, const Th
         if (high - v >= step && v < t.darkLimit) {
             direction = -1;
             low = v;
-            return true;
+            return -1;
         }
     }
     if (direction <= 0) {
@@ -45,10 +46,10 @@ bool stepLuminance(float& low, float& high, int8_t& direction, float v, const Th
         if (v - low >= step && low < t.darkLimit) {
             direction = 1;
             high = v;
-            return true;
+            return 1;
         }
     }
-    return false;
+    return 0;
 }
 
 } // namespace
@@ -75,15 +76,16 @@ Field Field::forPicture(int pictureWidth, int pictureHeight)
 
 FlashAnalyser::FlashAnalyser(int width, int height, int fps, const Field& field, const Thresholds& thresholds)
     : m_width(width), m_height(height), m_fps(std::clamp(fps, 1, MAX_FPS)), m_field(field), m_thresholds(thresholds),
-      m_areaThreshold(std::max<int64_t>(1, int64_t(std::ceil(double(field.area()) * thresholds.areaFraction)))),
-      m_windowMask(m_fps == 64 ? ~uint64_t(0) : (uint64_t(1) << m_fps) - 1)
+      m_areaThreshold(std::max<int64_t>(1, int64_t(std::ceil(double(field.area()) * thresholds.areaFraction))))
 {
     const size_t pixels = size_t(width) * size_t(height);
     m_luminance.resize(pixels);
     m_red.resize(pixels);
-    m_luminanceWindows.assign(pixels, 0);
-    m_redWindows.assign(pixels, 0);
+    m_general = std::make_unique<AreaTransitions>(width, height, m_fps, field, m_areaThreshold);
+    m_redArea = std::make_unique<AreaTransitions>(width, height, m_fps, field, m_areaThreshold);
 }
+
+FlashAnalyser::~FlashAnalyser() = default;
 
 void FlashAnalyser::addFrame(const uint8_t* rgb)
 {
@@ -107,11 +109,10 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
             rw.lowRed = rw.highRed = saturated;
             continue;
         }
-        const bool luminanceTransition = stepLuminance(lw.low, lw.high, lw.direction, luminance, t);
-        m_luminanceWindows[i] = ((m_luminanceWindows[i] << 1) | uint64_t(luminanceTransition)) & m_windowMask;
+        m_general->mark(i, stepLuminance(lw.low, lw.high, lw.direction, luminance, t));
 
         // The red measure: a change of more than the step, to or from a saturated red state.
-        bool redTransition = false;
+        int redTransition = 0;
         if (rw.direction >= 0) {
             if (red > rw.high) {
                 rw.high = red;
@@ -121,10 +122,10 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
                 rw.direction = -1;
                 rw.low = red;
                 rw.lowRed = saturated;
-                redTransition = true;
+                redTransition = -1;
             }
         }
-        if (!redTransition && rw.direction <= 0) {
+        if (redTransition == 0 && rw.direction <= 0) {
             if (red < rw.low) {
                 rw.low = red;
                 rw.lowRed = saturated;
@@ -133,17 +134,30 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
                 rw.direction = 1;
                 rw.high = red;
                 rw.highRed = saturated;
-                redTransition = true;
+                redTransition = 1;
             }
         }
-        m_redWindows[i] = ((m_redWindows[i] << 1) | uint64_t(redTransition)) & m_windowMask;
+        m_redArea->mark(i, redTransition);
     }
     if (!m_started) {
         // The first frame only sets where every pixel starts.
         m_started = true;
     } else {
-        m_lastGeneral = flashesOverArea(m_luminanceWindows);
-        m_lastRed = flashesOverArea(m_redWindows);
+        m_lastGeneral = m_general->endFrame();
+        m_lastRed = m_redArea->endFrame();
+        const int worst = std::max(m_lastGeneral, m_lastRed);
+        if (m_keepWorst && worst > m_worst.flashes) {
+            const AreaTransitions& area = m_lastRed > m_lastGeneral ? *m_redArea : *m_general;
+            m_worst.frame = m_frames;
+            m_worst.flashes = worst;
+            m_worst.red = m_lastRed > m_lastGeneral;
+            m_worst.fieldX = area.worstFieldX();
+            m_worst.fieldY = area.worstFieldY();
+            m_worst.rgb.assign(rgb, rgb + pixels * 3);
+            m_worst.transitions.resize(pixels);
+            for (size_t i = 0; i < pixels; ++i)
+                m_worst.transitions[i] = uint8_t(area.pixelTransitions(i));
+        }
     }
     const double mean = pixels > 0 ? luminanceSum / double(pixels) : 0.0;
     const int second = m_frames / m_fps;
@@ -156,50 +170,6 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
         report.steepestMeanChange = std::max(report.steepestMeanChange, float(std::fabs(mean - m_lastMean)));
     m_lastMean = mean;
     ++m_frames;
-}
-
-int FlashAnalyser::flashesOverArea(const std::vector<uint64_t>& windows)
-{
-    // How many pixels made at least n transitions: the most flashes the area could hold.
-    std::array<int64_t, 66> atLeast{};
-    for (uint64_t w : windows)
-        ++atLeast[size_t(std::popcount(w))];
-    for (int n = 64; n >= 0; --n)
-        atLeast[size_t(n)] += atLeast[size_t(n) + 1];
-    int most = 0;
-    while (2 * (most + 1) <= 64 && atLeast[size_t(2 * (most + 1))] >= m_areaThreshold)
-        ++most;
-    // A flash is two transitions; the area must hold them inside one field.
-    for (int flashes = most; flashes > 0; --flashes)
-        if (fieldHolds(windows, 2 * flashes))
-            return flashes;
-    return 0;
-}
-
-bool FlashAnalyser::fieldHolds(const std::vector<uint64_t>& windows, int transitions)
-{
-    const int w = m_width, h = m_height;
-    const size_t stride = size_t(w) + 1;
-    m_summedArea.assign(stride * size_t(h + 1), 0);
-    for (int y = 0; y < h; ++y) {
-        uint32_t row = 0;
-        for (int x = 0; x < w; ++x) {
-            row += std::popcount(windows[size_t(y) * w + x]) >= transitions ? 1u : 0u;
-            m_summedArea[size_t(y + 1) * stride + x + 1] = m_summedArea[size_t(y) * stride + x + 1] + row;
-        }
-    }
-    // A field larger than the picture covers all of it.
-    const int fw = std::min(m_field.width, w), fh = std::min(m_field.height, h);
-    for (int y = 0; y + fh <= h; ++y) {
-        const uint32_t* top = &m_summedArea[size_t(y) * stride];
-        const uint32_t* bottom = &m_summedArea[size_t(y + fh) * stride];
-        for (int x = 0; x + fw <= w; ++x) {
-            const int64_t inside = int64_t(bottom[x + fw]) - bottom[x] - top[x + fw] + top[x];
-            if (inside >= m_areaThreshold)
-                return true;
-        }
-    }
-    return false;
 }
 
 std::string summarise(const std::vector<SecondReport>& seconds, const Thresholds& thresholds, double offsetSeconds)

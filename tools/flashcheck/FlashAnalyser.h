@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace flash {
+
+class AreaTransitions;
 
 // The accessibility thresholds for flashing, in the terms the guidance states them:
 // a general flash is a pair of opposing changes in relative luminance of at least
@@ -53,16 +56,32 @@ struct SecondReport
     }
 };
 
+// The window with the most flashes so far: the frame that ends it, how many transitions each
+// pixel made in it and the field that flashed (of the kind, general or red, with more flashes).
+struct WorstWindow
+{
+    int frame = -1;
+    int flashes = 0;
+    bool red = false;
+    int fieldX = 0;
+    int fieldY = 0;
+    std::vector<uint8_t> rgb;
+    std::vector<uint8_t> transitions;
+};
+
 // Follows every pixel's relative luminance and red measure through a sequence of frames at
-// a known rate and counts the transitions between adjacent peaks and valleys that are large
-// enough; a flash is two of them. For each frame the window is the second ending at it.
+// a known rate. A pixel's transition is its change between adjacent peak and valley once it is
+// large enough; where the threshold's area of a field changes the same way together, the field
+// makes a transition, and a flash is two of them. For each frame the window is the second
+// ending at it.
 class FlashAnalyser
 {
 public:
-    // At most 64 frames a second: each pixel keeps its window as the bits of one word.
+    // At most 64 frames a second: windows are kept as the bits of one word.
     static constexpr int MAX_FPS = 64;
 
     FlashAnalyser(int width, int height, int fps, const Field& field, const Thresholds& thresholds = Thresholds());
+    ~FlashAnalyser();
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -81,6 +100,9 @@ public:
     // The flashes of the window ending at the last frame added.
     int lastGeneralFlashes() const { return m_lastGeneral; }
     int lastRedFlashes() const { return m_lastRed; }
+    // Keeps a copy of the worst window's frame and transitions (for a picture of where it flashes).
+    void keepWorstWindow(bool keep) { m_keepWorst = keep; }
+    const WorstWindow& worstWindow() const { return m_worst; }
 
 private:
     // A pixel's walk through peaks and valleys: the extremes since its last transition and the
@@ -95,31 +117,24 @@ private:
         bool highRed = false;
     };
 
-    // The most flashes that at least the threshold's area of one field holds in the window.
-    int flashesOverArea(const std::vector<uint64_t>& windows);
-    // Whether some field-sized rectangle holds at least the threshold's area of pixels with
-    // `transitions` or more in their window.
-    bool fieldHolds(const std::vector<uint64_t>& windows, int transitions);
-
     int m_width;
     int m_height;
     int m_fps;
     Field m_field;
     Thresholds m_thresholds;
     int64_t m_areaThreshold;
-    uint64_t m_windowMask;
     int m_frames = 0;
     bool m_started = false;
     std::vector<Walk> m_luminance;
     std::vector<Walk> m_red;
-    // Bit n set: the pixel made a transition n frames ago.
-    std::vector<uint64_t> m_luminanceWindows;
-    std::vector<uint64_t> m_redWindows;
-    std::vector<uint32_t> m_summedArea;
+    std::unique_ptr<AreaTransitions> m_general;
+    std::unique_ptr<AreaTransitions> m_redArea;
     std::vector<SecondReport> m_seconds;
     int m_lastGeneral = 0;
     int m_lastRed = 0;
     double m_lastMean = 0.0;
+    bool m_keepWorst = false;
+    WorstWindow m_worst;
 };
 
 // Linear value of an 8-bit sRGB channel, 0 to 1.

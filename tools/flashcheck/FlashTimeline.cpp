@@ -109,4 +109,34 @@ img::Image drawTimeline(const std::vector<SecondReport>& seconds, const Threshol
     return image;
 }
 
+img::Image drawFlashMap(const WorstWindow& worst, int width, int height, const Field& field,
+                        const Thresholds& thresholds)
+{
+    img::Image image(width, height, 3);
+    if (worst.rgb.size() < size_t(width) * size_t(height) * 3)
+        return image;
+    const int failing = 2 * (thresholds.flashLimit + 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y) * width + x;
+            const uint8_t* px = &worst.rgb[i * 3];
+            const float grey = relativeLuminance(px[0], px[1], px[2]) * 0.35f;
+            img::Color c{grey, grey, grey, 1.0f};
+            const int n = worst.transitions[i];
+            if (n >= failing)
+                c = kRed;
+            else if (n >= 2)
+                c = img::mix(c, kLimit, 0.35f + 0.65f * float(n) / float(failing));
+            image.setPixel(x, y, c);
+        }
+    // The field that flashed, outlined.
+    const int x0 = worst.fieldX, y0 = worst.fieldY;
+    const int x1 = x0 + std::min(field.width, width), y1 = y0 + std::min(field.height, height);
+    fillRect(image, x0, y0, x1, y0 + 1, kMark);
+    fillRect(image, x0, y1 - 1, x1, y1, kMark);
+    fillRect(image, x0, y0, x0 + 1, y1, kMark);
+    fillRect(image, x1 - 1, y0, x1, y1, kMark);
+    return image;
+}
+
 } // namespace flash

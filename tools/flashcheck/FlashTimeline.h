@@ -31,4 +31,10 @@ struct TimelineSettings
 img::Image drawTimeline(const std::vector<SecondReport>& seconds, const Thresholds& thresholds,
                         const TimelineSettings& settings);
 
+// The worst window's last frame, darkened, with each pixel that made two transitions or more
+// in the window coloured by how many (yellow up to the limit's flashes, red past it) and the
+// field that flashed outlined in blue.
+img::Image drawFlashMap(const WorstWindow& worst, int width, int height, const Field& field,
+                        const Thresholds& thresholds);
+
 } // namespace flash

@@ -25,6 +25,7 @@ const char* kUsage =
     "  --offset S       time of the first frame, in seconds, for the report and the strip\n"
     "  --length S       length of the strip in seconds (default: what was analysed)\n"
     "  --mark S[:TEXT]  a labelled line on the strip at S seconds (repeatable)\n"
+    "  --map F.png      the worst window's last frame, its flashing pixels coloured\n"
     "  --quiet          only the summary line\n"
     "A FOLDER holds PNG frames (in the order of its index.txt when it has one).\n";
 
@@ -52,7 +53,7 @@ int usage(const std::string& problem)
 
 int main(int argc, char** argv)
 {
-    std::string input, timelinePath;
+    std::string input, timelinePath, mapPath;
     int fps = 30;
     flash::Field field;
     flash::TimelineSettings timeline;
@@ -79,6 +80,8 @@ int main(int argc, char** argv)
                 return usage("--field takes WIDTHxHEIGHT");
         } else if (arg == "--timeline") {
             timelinePath = value;
+        } else if (arg == "--map") {
+            mapPath = value;
         } else if (arg == "--title") {
             timeline.title = value;
         } else if (arg == "--offset" || arg == "--length") {
@@ -119,6 +122,7 @@ int main(int argc, char** argv)
     if (field.width == 0)
         field = flash::Field::forPicture(frames->width(), frames->height());
     flash::FlashAnalyser analyser(frames->width(), frames->height(), fps, field);
+    analyser.keepWorstWindow(!mapPath.empty());
     std::printf("flashcheck: %s: %dx%d at %d fps; field %dx%d, flashes count over %lld pixels of one field\n",
                 input.c_str(), frames->width(), frames->height(), fps, field.width, field.height,
                 static_cast<long long>(analyser.areaThreshold()));
@@ -152,6 +156,16 @@ int main(int argc, char** argv)
         !img::writePNG(timelinePath, flash::drawTimeline(analyser.seconds(), thresholds, timeline))) {
         std::fprintf(stderr, "flashcheck: unable to write %s\n", timelinePath.c_str());
         return 2;
+    }
+    if (!mapPath.empty()) {
+        const flash::WorstWindow& worst = analyser.worstWindow();
+        if (worst.frame >= 0)
+            std::printf("flashcheck: worst window ends at %.2f s: %d %s flashes\n",
+                        worst.frame / double(fps) + timeline.offsetSeconds, worst.flashes, worst.red ? "red" : "general");
+        if (!img::writePNG(mapPath, flash::drawFlashMap(worst, analyser.width(), analyser.height(), field, thresholds))) {
+            std::fprintf(stderr, "flashcheck: unable to write %s\n", mapPath.c_str());
+            return 2;
+        }
     }
     return fails ? 1 : 0;
 }
