@@ -78,7 +78,7 @@ std::vector<Result> renderAndAnalyse(bool reduced)
         if (!source)
             continue;
         flash::FlashAnalyser analyser(source->width(), source->height(), 30,
-                                      flash::Field::forPicture(source->width(), source->height()));
+                                      flash::Field::forHeight(source->height()));
         std::vector<uint8_t> rgb;
         while (source->next(rgb))
             analyser.addFrame(rgb.data());

@@ -56,7 +56,7 @@ struct Result
 
 Result analyse(const Sequence& sequence, int frames)
 {
-    flash::FlashAnalyser analyser(kWidth, kHeight, kFps, flash::Field::forPicture(kWidth, kHeight));
+    flash::FlashAnalyser analyser(kWidth, kHeight, kFps, flash::Field::forHeight(kHeight));
     std::vector<uint8_t> rgb(size_t(kWidth) * kHeight * 3);
     for (int n = 0; n < frames; ++n) {
         for (int y = 0; y < kHeight; ++y)
@@ -142,14 +142,14 @@ TEST(FlashAnalyser, AOneSecondBurstAcrossTwoSecondsIsCountedWhole)
 
 TEST(FlashAnalyser, FieldIsAThirdOfTheHeightAtFourToThree)
 {
-    const flash::Field field = flash::Field::forPicture(1280, 720);
+    const flash::Field field = flash::Field::forHeight(720);
     EXPECT_EQ(field.width, 320);
     EXPECT_EQ(field.height, 240);
     flash::FlashAnalyser analyser(1280, 720, 30, field);
     EXPECT_EQ(analyser.areaThreshold(), 19200);
     // The guidance's own reference screen gives its own rectangle.
-    EXPECT_EQ(flash::Field::forPicture(1024, 768).height, 256);
-    EXPECT_EQ(flash::Field::forPicture(1024, 768).width, 341);
+    EXPECT_EQ(flash::Field::forHeight(768).height, 256);
+    EXPECT_EQ(flash::Field::forHeight(768).width, 341);
     EXPECT_NEAR(flash::relativeLuminance(255, 0, 0), 0.2126, 1e-4);
     EXPECT_NEAR(flash::relativeLuminance(128, 128, 128), 0.2158, 1e-3);
 }
@@ -201,7 +201,7 @@ TEST(FlashAnalyser, VideosAreReadThroughFfmpegAtTheRateAsked)
     ASSERT_TRUE(frames) << error;
     EXPECT_EQ(frames->width(), kWidth);
     EXPECT_EQ(frames->height(), kHeight);
-    flash::FlashAnalyser analyser(kWidth, kHeight, kFps, flash::Field::forPicture(kWidth, kHeight));
+    flash::FlashAnalyser analyser(kWidth, kHeight, kFps, flash::Field::forHeight(kHeight));
     while (frames->next(rgb))
         analyser.addFrame(rgb.data());
     EXPECT_TRUE(frames->error().empty()) << frames->error();

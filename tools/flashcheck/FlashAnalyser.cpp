@@ -27,36 +27,57 @@ const std::array<float, 256>& linearTable()
 // Small slack so that a change of exactly the step, as 8-bit values give it, counts.
 constexpr float kSlack = 1e-6f;
 
-// One sample of a pixel's relative luminance: true when it completes a transition, the
-// change from the last peak (valley) being at least the step with the darker state below
-// the limit.
-int stepLuminance(float& low, float& high, int8_t& direction, float v, const Thresholds& t)
+} // namespace
+
+int FlashAnalyser::stepLuminance(Walk& w, float v, const Thresholds& t)
 {
     const float step = t.luminanceStep - kSlack;
-    if (direction >= 0) {
-        high = std::max(high, v);
-        if (high - v >= step && v < t.darkLimit) {
-            direction = -1;
-            low = v;
+    if (w.direction >= 0) {
+        w.high = std::max(w.high, v);
+        if (w.high - v >= step && v < t.darkLimit) {
+            w.direction = -1;
+            w.low = v;
             return -1;
         }
     }
-    if (direction <= 0) {
-        low = std::min(low, v);
-        if (v - low >= step && low < t.darkLimit) {
-            direction = 1;
-            high = v;
+    if (w.direction <= 0) {
+        w.low = std::min(w.low, v);
+        if (v - w.low >= step && w.low < t.darkLimit) {
+            w.direction = 1;
+            w.high = v;
             return 1;
         }
     }
     return 0;
 }
 
-} // namespace
-
-float linearFromSRGB(uint8_t value)
+int FlashAnalyser::stepRed(Walk& w, float v, bool saturated, const Thresholds& t)
 {
-    return linearTable()[value];
+    if (w.direction >= 0) {
+        if (v > w.high) {
+            w.high = v;
+            w.highRed = saturated;
+        }
+        if (w.high - v > t.redStep && (w.highRed || saturated)) {
+            w.direction = -1;
+            w.low = v;
+            w.lowRed = saturated;
+            return -1;
+        }
+    }
+    if (w.direction <= 0) {
+        if (v < w.low) {
+            w.low = v;
+            w.lowRed = saturated;
+        }
+        if (v - w.low > t.redStep && (w.lowRed || saturated)) {
+            w.direction = 1;
+            w.high = v;
+            w.highRed = saturated;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 float relativeLuminance(uint8_t r, uint8_t g, uint8_t b)
@@ -65,9 +86,8 @@ float relativeLuminance(uint8_t r, uint8_t g, uint8_t b)
     return 0.2126f * lin[r] + 0.7152f * lin[g] + 0.0722f * lin[b];
 }
 
-Field Field::forPicture(int pictureWidth, int pictureHeight)
+Field Field::forHeight(int pictureHeight)
 {
-    (void)pictureWidth;
     Field field;
     field.height = std::max(1, int(std::lround(pictureHeight / 3.0)));
     field.width = std::max(1, int(std::lround(field.height * 4.0 / 3.0)));
@@ -91,7 +111,6 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
 {
     const std::array<float, 256>& lin = linearTable();
     const Thresholds& t = m_thresholds;
-    const float redStep = t.redStep;
     const size_t pixels = m_luminance.size();
     double luminanceSum = 0.0;
     for (size_t i = 0; i < pixels; ++i) {
@@ -109,35 +128,8 @@ void FlashAnalyser::addFrame(const uint8_t* rgb)
             rw.lowRed = rw.highRed = saturated;
             continue;
         }
-        m_general->mark(i, stepLuminance(lw.low, lw.high, lw.direction, luminance, t));
-
-        // The red measure: a change of more than the step, to or from a saturated red state.
-        int redTransition = 0;
-        if (rw.direction >= 0) {
-            if (red > rw.high) {
-                rw.high = red;
-                rw.highRed = saturated;
-            }
-            if (rw.high - red > redStep && (rw.highRed || saturated)) {
-                rw.direction = -1;
-                rw.low = red;
-                rw.lowRed = saturated;
-                redTransition = -1;
-            }
-        }
-        if (redTransition == 0 && rw.direction <= 0) {
-            if (red < rw.low) {
-                rw.low = red;
-                rw.lowRed = saturated;
-            }
-            if (red - rw.low > redStep && (rw.lowRed || saturated)) {
-                rw.direction = 1;
-                rw.high = red;
-                rw.highRed = saturated;
-                redTransition = 1;
-            }
-        }
-        m_redArea->mark(i, redTransition);
+        m_general->mark(i, stepLuminance(lw, luminance, t));
+        m_redArea->mark(i, stepRed(rw, red, saturated, t));
     }
     if (!m_started) {
         // The first frame only sets where every pixel starts.

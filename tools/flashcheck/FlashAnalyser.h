@@ -36,7 +36,7 @@ struct Field
     int width = 0;
     int height = 0;
 
-    static Field forPicture(int pictureWidth, int pictureHeight);
+    static Field forHeight(int pictureHeight);
     int64_t area() const { return int64_t(width) * height; }
 };
 
@@ -117,6 +117,14 @@ private:
         bool highRed = false;
     };
 
+    // One sample of a pixel's relative luminance: +1 or -1 when it completes a rise or a fall,
+    // the change from the last valley or peak being at least the step with the darker state
+    // below the limit; 0 otherwise.
+    static int stepLuminance(Walk& walk, float luminance, const Thresholds& thresholds);
+    // One sample of the red measure: a change of more than the step, to or from a saturated
+    // red state.
+    static int stepRed(Walk& walk, float red, bool saturated, const Thresholds& thresholds);
+
     int m_width;
     int m_height;
     int m_fps;
@@ -137,8 +145,6 @@ private:
     WorstWindow m_worst;
 };
 
-// Linear value of an 8-bit sRGB channel, 0 to 1.
-float linearFromSRGB(uint8_t value);
 // Relative luminance of an 8-bit sRGB colour, 0 to 1.
 float relativeLuminance(uint8_t r, uint8_t g, uint8_t b);
 

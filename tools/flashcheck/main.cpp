@@ -120,7 +120,7 @@ int main(int argc, char** argv)
         return 2;
     }
     if (field.width == 0)
-        field = flash::Field::forPicture(frames->width(), frames->height());
+        field = flash::Field::forHeight(frames->height());
     flash::FlashAnalyser analyser(frames->width(), frames->height(), fps, field);
     analyser.keepWorstWindow(!mapPath.empty());
     std::printf("flashcheck: %s: %dx%d at %d fps; field %dx%d, flashes count over %lld pixels of one field\n",
