@@ -97,6 +97,7 @@ TEST(FlashAnalyser, SyntheticSequencesPassOrFailByTheThresholds)
         {"4 Hz full-screen black-white flicker", flicker(4, kBlack, kWhite), 3, 4, 0, true},
         {"3 Hz flicker (three flashes are allowed)", flicker(3, kBlack, kWhite), 3, 3, 0, false},
         {"2 Hz flicker", flicker(2, kBlack, kWhite), 3, 2, 0, false},
+        {"12 Hz flicker, a state a frame", flicker(12, kBlack, kWhite), 3, 12, 0, true},
         {"4 Hz in a 10 x 10 square, under the area", inSquare(10, flicker(4, kBlack, kWhite)), 3, 0, 0, false},
         {"4 Hz in an 18 x 18 square, just over the area", inSquare(18, flicker(4, kBlack, kWhite)), 3, 4, 0, true},
         // Each half is a flashing area of its own, though the whole picture's light stays the same.

@@ -33,15 +33,15 @@ AreaTransitions::AreaTransitions(int width, int height, int fps, const Field& fi
       m_together(togetherFrames(fps)), m_recentMarked(size_t(m_together), 0)
 {
     const size_t pixels = size_t(width) * size_t(height);
-    m_lastUp.assign(pixels, INT_MIN / 2);
-    m_lastDown.assign(pixels, INT_MIN / 2);
+    m_lastFrame.assign(pixels, INT_MIN / 2);
+    m_lastDirection.assign(pixels, 0);
     m_pixelWindows.assign(pixels, 0);
     // Fields every eighth of the field's height: the one holding the most of a flashing area
     // is never more than a sixteenth of a field off a corner tried.
     const int step = std::max(1, int(std::lround(m_field.height / 8.0)));
     for (int y : corners(height, m_field.height, step))
         for (int x : corners(width, m_field.width, step))
-            m_positions.push_back(Position{x, y, 0, INT_MIN / 2, 0});
+            m_positions.push_back(Position{x, y, 0, 0});
 }
 
 int AreaTransitions::pixelTransitions(size_t pixel) const
@@ -58,8 +58,9 @@ void AreaTransitions::buildSummedAreas()
         uint32_t upRow = 0, downRow = 0;
         for (int x = 0; x < m_width; ++x) {
             const size_t i = size_t(y) * m_width + x;
-            upRow += m_frame - m_lastUp[i] < m_together ? 1u : 0u;
-            downRow += m_frame - m_lastDown[i] < m_together ? 1u : 0u;
+            const bool recent = m_frame - m_lastFrame[i] < m_together;
+            upRow += recent && m_lastDirection[i] > 0 ? 1u : 0u;
+            downRow += recent && m_lastDirection[i] < 0 ? 1u : 0u;
             const size_t at = size_t(y + 1) * stride + x + 1, above = size_t(y) * stride + x + 1;
             m_upTable[at] = m_upTable[above] + upRow;
             m_downTable[at] = m_downTable[above] + downRow;
@@ -90,17 +91,16 @@ int AreaTransitions::endFrame()
     int most = -1;
     for (Position& p : m_positions) {
         bool changed = false;
-        // A field's pixels stay recent for a few frames after they change: they count towards
-        // one transition of the field, not one for every frame they are recent in.
-        if (possible && m_frame - p.lastChange >= m_together) {
+        if (possible) {
             // Pixels changing the other way at the same time cancel: a field of grain, noise or
             // a moving pattern, as many pixels brightening as darkening, does not flash.
             const int64_t rise = int64_t(boxSum(m_upTable, p.x, p.y)) - int64_t(boxSum(m_downTable, p.x, p.y));
             // Transitions alternate: after a rise the field can only fall next, and back.
             const int8_t next = p.direction != 0 ? int8_t(-p.direction) : rise >= 0 ? int8_t(1) : int8_t(-1);
+            // Pixels stay recent for a few frames: the field's next transition, the other way,
+            // needs pixels of its own that outnumber them.
             if (next * rise >= m_areaThreshold) {
                 p.direction = next;
-                p.lastChange = m_frame;
                 changed = true;
             }
         }

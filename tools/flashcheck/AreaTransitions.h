@@ -24,11 +24,11 @@ public:
     {
         uint64_t& window = m_pixelWindows[pixel];
         window = ((window << 1) | uint64_t(direction != 0)) & m_windowMask;
-        if (direction > 0)
-            m_lastUp[pixel] = m_frame;
-        else if (direction < 0)
-            m_lastDown[pixel] = m_frame;
-        m_marked += direction != 0;
+        if (direction != 0) {
+            m_lastFrame[pixel] = m_frame;
+            m_lastDirection[pixel] = int8_t(direction);
+            ++m_marked;
+        }
     }
     // After the frame's pixels: the fields' area transitions of this frame, and the most
     // flashes any field holds in the second ending with it.
@@ -50,7 +50,6 @@ private:
         int x = 0;
         int y = 0;
         int8_t direction = 0;
-        int lastChange = 0;
         uint64_t window = 0;
     };
 
@@ -67,8 +66,10 @@ private:
     int64_t m_marked = 0;
     // Pixels marked in each of the last frames, newest first.
     std::vector<int64_t> m_recentMarked;
-    std::vector<int> m_lastUp;
-    std::vector<int> m_lastDown;
+    // Each pixel's latest transition: its frame and direction. Only the latest counts, so a
+    // pixel that rose and fell again within the frames that count as together only falls.
+    std::vector<int> m_lastFrame;
+    std::vector<int8_t> m_lastDirection;
     std::vector<uint64_t> m_pixelWindows;
     std::vector<uint32_t> m_upTable;
     std::vector<uint32_t> m_downTable;
