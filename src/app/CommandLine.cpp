@@ -97,9 +97,9 @@ const char* CommandLine::usage()
 {
     return "Usage: tessarine [options]\n"
            "\n"
-           "Photosensitivity warning: the show has bright flashes (a white-out at 3:36, a burst\n"
-           "of light at 0:12, glows and sparks on the beat). --reduce-flashing, or \"Reduce\n"
-           "flashing\" in the settings dialog, turns them into quick fades.\n"
+           "Photosensitivity warning: the show has bright flashes (a burst of light at 0:12, a\n"
+           "white-out at 3:36, glows and sparks on the beat). --reduce-flashing, or \"Reduce\n"
+           "flashing\" in the settings dialog, turns the burst and the white-out into quick fades.\n"
            "\n"
            "With no options: the settings dialog, then the show in a window or full screen.\n"
            "\n"
