@@ -21,6 +21,7 @@
 #include "app/KeyCodes.h"
 #include "core/Log.h"
 #include "formats/PNGWriter.h"
+#include "io/ProgramLibrary.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
 
@@ -153,6 +154,8 @@ bool Tessarine::initiateShow()
                         [&](float done) { m_loadingScreen->showProgress(m_device, width, height, done); });
     if (!preloader.loadPrograms() || !preloader.loadTextures() || !preloader.loadMeshes())
         return false;
+    if (m_settings.reduceFlashing)
+        calmLightBalls();
 
     registerParts();
     if (!Timeline::instance().initiate())
@@ -165,6 +168,20 @@ bool Tessarine::initiateShow()
     m_loadingScreen.reset();
     startClock();
     return !m_outputFailed;
+}
+
+void Tessarine::calmLightBalls()
+{
+    // The light balls of the sea and the pipes live a fraction of a beat each: flaring up at
+    // birth they strobe where many fly at once. A maker's relink brings the flare back until
+    // the next start.
+    for (const char* name : {"waterisland/lightball", "chargeandblast/lightball"}) {
+        const RefPtr<Program>& program = ProgramLibrary::instance().find(name);
+        if (!program)
+            continue;
+        m_device->setProgram(program);
+        program->setUniform1f("calm", 1.0f);
+    }
 }
 
 void Tessarine::registerParts()

@@ -56,6 +56,8 @@ public:
 protected:
     bool initiateShow();
     void registerParts();
+    // With flashes reduced: the light balls swell and fade instead of flaring up.
+    void calmLightBalls();
     bool startMakerMode();
     void startClock();
     bool writeFrame(const std::string& path);

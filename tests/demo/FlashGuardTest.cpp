@@ -1,6 +1,7 @@
 // The show's brightest stretches against the flash thresholds, rendered small at 30 frames a
 // second: the belt bursting out at beat 32 and the blast's white-out at 576, as made and with
-// flashes reduced. A change that makes either flash faster or wider fails here.
+// flashes reduced; with flashes reduced also the light balls round the walking machine and along
+// the pipes, which strobe as made. A change that makes a flash faster or wider fails here.
 #include "flashcheck/FlashAnalyser.h"
 #include "flashcheck/FrameSource.h"
 
@@ -25,7 +26,10 @@ struct Stretch
 };
 
 // Beats on the capture's own grid: frame n of a 30 fps video is at beat n * 160 / 1800.
-const Stretch kStretches[] = {{"the belt's burst", 28.0, 40.0}, {"the blast", 572.0, 588.0}};
+const Stretch kBurst = {"the belt's burst", 28.0, 40.0};
+const Stretch kBlast = {"the blast", 572.0, 588.0};
+const Stretch kMachineBalls = {"the light balls round the machine", 496.0, 512.0};
+const Stretch kPipeBalls = {"the light balls along the pipes", 560.0, 570.0};
 constexpr const char* kStep = "0.0888888888888889";
 
 struct Result
@@ -44,13 +48,13 @@ struct Result
     }
 };
 
-// Renders both stretches in one start-up and analyses each on its own.
-std::vector<Result> renderAndAnalyse(bool reduced)
+// Renders the stretches, in beat order, in one start-up and analyses each on its own.
+std::vector<Result> renderAndAnalyse(const std::vector<Stretch>& stretches, bool reduced)
 {
     TempDir dir;
     linkDataTree(dir.path());
     std::string frames;
-    for (const Stretch& s : kStretches)
+    for (const Stretch& s : stretches)
         frames += (frames.empty() ? "" : ",") + std::to_string(s.from) + ":" + std::to_string(s.to) + ":" + kStep;
     std::vector<std::string> args = {"--headless", "--size", "160x90", "--frames", frames, "--output", "frames"};
     if (reduced)
@@ -63,7 +67,7 @@ std::vector<Result> renderAndAnalyse(bool reduced)
     const std::vector<std::string> files = flash::framesInFolder(dir.file("frames"), error);
     std::vector<Result> results;
     size_t next = 0;
-    for (const Stretch& s : kStretches) {
+    for (const Stretch& s : stretches) {
         // The index lists each picture's beat first; a stretch's pictures run up to its end.
         std::vector<std::string> own;
         for (; next < files.size(); ++next) {
@@ -97,18 +101,18 @@ std::vector<Result> renderAndAnalyse(bool reduced)
 
 TEST(FlashGuard, BrightestStretchesStayWithinTheFlashLimit)
 {
-    const std::vector<Result> made = renderAndAnalyse(false);
-    ASSERT_EQ(made.size(), std::size(kStretches));
+    const std::vector<Result> made = renderAndAnalyse({kBurst, kBlast}, false);
+    ASSERT_EQ(made.size(), 2u);
     for (const Result& r : made)
         EXPECT_FALSE(r.fails()) << r.what << ": " << flash::summarise(r.seconds, r.thresholds);
 }
 
 TEST(FlashGuard, ReducedFlashingKeepsTheStretchesWithinTheLimitAndSoftensTheWhiteOut)
 {
-    const std::vector<Result> reduced = renderAndAnalyse(true);
-    ASSERT_EQ(reduced.size(), std::size(kStretches));
+    const std::vector<Result> reduced = renderAndAnalyse({kBurst, kMachineBalls, kPipeBalls, kBlast}, true);
+    ASSERT_EQ(reduced.size(), 4u);
     for (const Result& r : reduced)
         EXPECT_FALSE(r.fails()) << r.what << ": " << flash::summarise(r.seconds, r.thresholds);
-    // As made, the white-out changes the picture's mean luminance by about 0.5 in one frame.
-    EXPECT_LT(reduced[1].steepestMeanChange, 0.1f) << "the blast's white-out is a quick fade";
+    // As made, the white-out changes the picture's mean luminance by 0.7 in one frame.
+    EXPECT_LT(reduced[3].steepestMeanChange, 0.1f) << "the blast's white-out is a quick fade";
 }
