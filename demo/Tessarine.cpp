@@ -7,6 +7,7 @@
 #include "Timeline.h"
 #include "maker/MakerMode.h"
 #include "output/VideoEncoder.h"
+#include "post/BlitEngine.h"
 #include "post/MultiPassEngine.h"
 #include "parts/Awakening.h"
 #include "parts/ChargeAndBlast.h"
@@ -23,6 +24,7 @@
 #include "core/DataFolder.h"
 #include "core/Log.h"
 #include "formats/PNGWriter.h"
+#include "io/ProgramLibrary.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
 
@@ -106,6 +108,11 @@ bool Tessarine::showConfigDialog()
         run = ConfigDialog::show(settings, DataFolder::file("data/dialog.png")) != ConfigDialogResult::Cancel;
     m_options.applyTo(settings);
     m_settings = settings;
+    // The viewer's choice holds for every part of this run.
+    BlitEngine::setReduceFlashing(settings.reduceFlashing);
+    if (run && settings.reduceFlashing)
+        Log::instance().writeFormatted("Flashing reduced: the picture's exposure changes by at most %.2f a beat",
+                                       BlitEngine::EXPOSURE_RATE);
     return run;
 }
 
@@ -183,6 +190,8 @@ bool Tessarine::initiateShow()
         return stepFailed("loading the pictures");
     if (!preloader.loadMeshes())
         return stepFailed("loading the meshes");
+    if (m_settings.reduceFlashing)
+        calmLightBalls();
 
     registerParts();
     if (!Timeline::instance().initiate())
@@ -195,6 +204,20 @@ bool Tessarine::initiateShow()
     m_loadingScreen.reset();
     startClock();
     return !m_outputFailed;
+}
+
+void Tessarine::calmLightBalls()
+{
+    // The light balls of the sea and the pipes live a fraction of a beat each: flaring up at
+    // birth they strobe where many fly at once. A maker's relink brings the flare back until
+    // the next start.
+    for (const char* name : {"waterisland/lightball", "chargeandblast/lightball"}) {
+        const RefPtr<Program>& program = ProgramLibrary::instance().find(name);
+        if (!program)
+            continue;
+        m_device->setProgram(program);
+        program->setUniform1f("calm", 1.0f);
+    }
 }
 
 void Tessarine::registerParts()

@@ -65,6 +65,8 @@ protected:
     // --loop: the show starts again from its first beat.
     void startRound();
     void registerParts();
+    // With flashes reduced: the light balls swell and fade instead of flaring up.
+    void calmLightBalls();
     bool startMakerMode();
     void startClock();
     bool writeFrame(const std::string& path);

@@ -26,4 +26,6 @@ struct ApplicationSettings
     bool resizable = false;
     int32_t OpenGLVersion = OPENGL_VERSION_3_3;
     bool sRGB = false;
+    // The viewer's choice to soften the show's flashes (for photosensitive viewers).
+    bool reduceFlashing = false;
 };

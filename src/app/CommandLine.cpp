@@ -123,6 +123,10 @@ const char* CommandLine::usage()
 {
     return "Usage: tessarine [options]\n"
            "\n"
+           "Photosensitivity warning: the show has bright flashes (a burst of light at 0:12, a\n"
+           "white-out at 3:36, glows and sparks on the beat). --reduce-flashing, or \"Reduce\n"
+           "flashing\" in the settings dialog, turns the burst and the white-out into quick fades.\n"
+           "\n"
            "With no options: the settings dialog, then the show in a window or full screen.\n"
            "\n"
            "  --help                 show this text and exit\n"
@@ -134,6 +138,7 @@ const char* CommandLine::usage()
            "  --size WxH             window or screen size, for example 1280x720\n"
            "  --vsync, --no-vsync    wait or do not wait for the display's refresh\n"
            "  --samples N            multisampling: 1, 2, 4 or 8\n"
+           "  --reduce-flashing      soften the flashes: white-outs and bursts become quick fades\n"
            "  --start-beat B         start the show (and the music) at beat B\n"
            "  --end-beat E           end the show at beat E\n"
            "  --frame B --output F   render the single frame at beat B to the PNG file F and exit\n"
@@ -197,6 +202,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (arg == "--time-passes") {
             timePasses = true;
             measure = true;
+        } else if (arg == "--reduce-flashing") {
+            reduceFlashing = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {
@@ -376,6 +383,8 @@ void CommandLine::applyTo(ApplicationSettings& settings) const
     }
     if (samples)
         settings.samples = *samples;
+    if (reduceFlashing)
+        settings.reduceFlashing = true;
     if (dev && !fullscreen)
         settings.fullscreen = false;
     // Nothing to see full screen without a display, and rendering to files wants the exact size.

@@ -21,6 +21,7 @@ struct CommandLine
     std::optional<int> width;
     std::optional<int> height;
     std::optional<int> samples;
+    bool reduceFlashing = false;
 
     std::optional<double> startBeat;
     std::optional<double> endBeat;

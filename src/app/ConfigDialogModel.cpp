@@ -62,6 +62,7 @@ void ConfigDialogModel::initiate(const ApplicationSettings& settings, const std:
     m_fullscreen = settings.fullscreen;
     m_alwaysOnTopEnabled = !settings.fullscreen;
     m_verticalSync = settings.verticalSync;
+    m_reduceFlashing = settings.reduceFlashing;
 
     m_selectedSamples = -1;
     for (size_t i = 0; i < SampleCounts.size(); ++i)
@@ -118,6 +119,11 @@ void ConfigDialogModel::setVerticalSync(bool verticalSync)
     m_verticalSync = verticalSync;
 }
 
+void ConfigDialogModel::setReduceFlashing(bool reduceFlashing)
+{
+    m_reduceFlashing = reduceFlashing;
+}
+
 void ConfigDialogModel::run(ApplicationSettings& settings) const
 {
     if (m_selectedResolution >= 0) {
@@ -127,6 +133,7 @@ void ConfigDialogModel::run(ApplicationSettings& settings) const
     settings.fullscreen = m_fullscreen;
     settings.alwaysOnTop = m_alwaysOnTop;
     settings.verticalSync = m_verticalSync;
+    settings.reduceFlashing = m_reduceFlashing;
     if (m_selectedSamples >= 0)
         settings.samples = SampleCounts[m_selectedSamples];
 }

@@ -53,6 +53,7 @@ public:
     bool alwaysOnTop() const { return m_alwaysOnTop; }
     bool alwaysOnTopEnabled() const { return m_alwaysOnTopEnabled; }
     bool verticalSync() const { return m_verticalSync; }
+    bool reduceFlashing() const { return m_reduceFlashing; }
 
     // The viewer's changes. An index outside the list selects nothing.
     void selectResolution(int index);
@@ -61,6 +62,7 @@ public:
     // Ignored while the box is disabled, as a disabled control takes no clicks.
     void setAlwaysOnTop(bool alwaysOnTop);
     void setVerticalSync(bool verticalSync);
+    void setReduceFlashing(bool reduceFlashing);
 
     // Run: writes the chosen values into the record; what has no selection keeps its value.
     void run(ApplicationSettings& settings) const;
@@ -74,4 +76,5 @@ private:
     bool m_alwaysOnTop = false;
     bool m_alwaysOnTopEnabled = true;
     bool m_verticalSync = false;
+    bool m_reduceFlashing = false;
 };

@@ -15,6 +15,7 @@ struct ConfigDialogView::Widgets
     GtkWidget* alwaysOnTopLabel = nullptr;
     GtkWidget* verticalSync = nullptr;
     GtkWidget* samples = nullptr;
+    GtkWidget* reduceFlashing = nullptr;
     GtkWidget* run = nullptr;
     GtkWidget* cancel = nullptr;
     bool refreshing = false; // model-to-widget updates must not come back as clicks
@@ -136,6 +137,10 @@ void ConfigDialogView::build(const std::string& picturePath)
     w->alwaysOnTop = addRow(grid, 2, "Always on top:", gtk_check_button_new(), &w->alwaysOnTopLabel);
     w->verticalSync = addRow(grid, 3, "Vertical sync:", gtk_check_button_new());
     w->samples = addRow(grid, 4, "Multisampling:", comboWith(m_model.samplesLabels()));
+    w->reduceFlashing = addRow(grid, 5, "Reduce flashing:", gtk_check_button_new());
+    gtk_widget_set_tooltip_text(w->reduceFlashing,
+                                "For viewers sensitive to flashing light: the white-outs and bursts of light "
+                                "become quick fades");
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
@@ -173,6 +178,10 @@ void ConfigDialogView::build(const std::string& picturePath)
                          if (!w->refreshing)
                              w->view->m_model.setVerticalSync(gtk_toggle_button_get_active(box));
                      }), w);
+    g_signal_connect(w->reduceFlashing, "toggled", G_CALLBACK(+[](GtkToggleButton* box, Widgets* w) {
+                         if (!w->refreshing)
+                             w->view->m_model.setReduceFlashing(gtk_toggle_button_get_active(box));
+                     }), w);
     g_signal_connect(w->run, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, true); }), w);
     g_signal_connect(w->cancel, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, false); }), w);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Widgets* w) -> gboolean {
@@ -208,6 +217,7 @@ void ConfigDialogView::refresh()
     gtk_widget_set_sensitive(w->alwaysOnTop, m_model.alwaysOnTopEnabled());
     gtk_widget_set_sensitive(w->alwaysOnTopLabel, m_model.alwaysOnTopEnabled());
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->verticalSync), m_model.verticalSync());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->reduceFlashing), m_model.reduceFlashing());
     w->refreshing = false;
 }
 

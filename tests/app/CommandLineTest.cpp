@@ -7,13 +7,14 @@ TEST(CommandLine, GoodOptionsLayOverTheSettings)
     CommandLine cl;
     std::string error;
     ASSERT_TRUE(cl.parse({"--no-dialog", "--windowed", "--size", "640x360", "--no-vsync", "--samples", "4",
-                          "--start-beat", "718", "--end-beat", "720"},
+                          "--start-beat", "718", "--end-beat", "720", "--reduce-flashing"},
                          error))
         << error;
     ApplicationSettings s;
     s.fullscreen = true;
     s.verticalSync = true;
     cl.applyTo(s);
+    EXPECT_TRUE(s.reduceFlashing);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_FALSE(s.verticalSync);
     EXPECT_EQ(s.width, 640);
@@ -21,6 +22,15 @@ TEST(CommandLine, GoodOptionsLayOverTheSettings)
     EXPECT_EQ(s.samples, 4);
     EXPECT_TRUE(cl.skipsDialog());
     EXPECT_DOUBLE_EQ(*cl.startBeat, 718.0);
+
+    // Without the option the dialog's choice stands.
+    CommandLine plain;
+    ASSERT_TRUE(plain.parse({"--no-dialog"}, error));
+    plain.applyTo(s);
+    EXPECT_TRUE(s.reduceFlashing);
+    ApplicationSettings fresh;
+    plain.applyTo(fresh);
+    EXPECT_FALSE(fresh.reduceFlashing);
 }
 
 TEST(CommandLine, DataLogAndLoopAreTakenAsGiven)
