@@ -42,8 +42,9 @@ TEST(CapturePlan, FramesOfTheCaptureAndOfASegment)
         EXPECT_EQ(plan.first, c.first);
         EXPECT_EQ(plan.last, c.last);
         EXPECT_FLOAT_EQ(plan.runEndBeat(), c.runEnd);
-        if (c.last > c.first)
+        if (c.last > c.first) {
             EXPECT_LT(plan.beatAt(c.last - 1), plan.runEndBeat());
+        }
     }
 }
 
