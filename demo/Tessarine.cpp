@@ -330,12 +330,11 @@ void Tessarine::onTerminate()
             if (!encodeOldestFrame())
                 m_outputFailed = true;
         m_readback = nullptr;
-        if (!m_encoder->finish()) {
-            m_outputFailed = true;
-        } else if (const int64_t asked = m_capture.last - m_capture.first; m_encoder->framesWritten() != asked) {
-            // Stopped early (a signal, the window closed): a short video is no capture.
-            std::fprintf(stderr, "tessarine: the capture stopped after %d of %lld frames\n", m_encoder->framesWritten(),
-                         static_cast<long long>(asked));
+        // Stopped early (a signal, the window closed): a short video is no capture.
+        if (const int64_t asked = m_capture.last - m_capture.first; !m_encoder->finish(asked)) {
+            if (m_encoder->framesWritten() != asked)
+                std::fprintf(stderr, "tessarine: the capture stopped after %d of %lld frames\n",
+                             m_encoder->framesWritten(), static_cast<long long>(asked));
             m_outputFailed = true;
         } else {
             trailer = "Video written to " + m_options.capture;

@@ -202,7 +202,7 @@ void VideoEncoder::reportBroken()
            m_writer->framesWritten(), std::strerror(m_writer->error()));
 }
 
-bool VideoEncoder::finish()
+bool VideoEncoder::finish(int64_t expectedFrames)
 {
     // Every queued frame goes out before the stream ends.
     if (m_writer && !m_writer->finish())
@@ -216,7 +216,10 @@ bool VideoEncoder::finish()
     const int status = waitFor(m_pid);
     m_pid = -1;
     const std::string partial = partialPath(m_settings.output);
-    if (status == 0 && !m_broken) {
+    if (expectedFrames >= 0 && framesWritten() != expectedFrames) {
+        Log::instance().writeFormatted("Stopped after %d of %lld frames: %s not written", framesWritten(),
+                                       static_cast<long long>(expectedFrames), m_settings.output.c_str());
+    } else if (status == 0 && !m_broken) {
         if (std::rename(partial.c_str(), m_settings.output.c_str()) == 0) {
             Log::instance().writeFormatted("Wrote %d frames to %s", framesWritten(), m_settings.output.c_str());
             return true;

@@ -45,8 +45,10 @@ public:
     // reuse its buffer at once); false, with one log line, once the encoder has stopped
     // taking frames.
     bool write(const uint8_t* rgba);
-    // Ends the stream and waits for the file; false, with one log line, when ffmpeg failed.
-    bool finish();
+    // Ends the stream and waits for the file; false, with one log line, when ffmpeg failed or,
+    // with `expectedFrames`, when fewer or more frames went in (a capture stopped early): then
+    // nothing is left under the file's name.
+    bool finish(int64_t expectedFrames = -1);
 
     int framesWritten() const { return m_writer ? m_writer->framesWritten() : 0; }
 

@@ -7,6 +7,7 @@
 #include "DataChecksum.h"
 
 #include <csignal>
+#include <filesystem>
 #include <regex>
 
 TEST(Program, HeadlessRunEndsCleanlyOnSigtermAndSigint)
@@ -85,9 +86,10 @@ TEST(Program, ReportsItsBuildAndTheChecksumOfItsData)
     // Without a data tree there is nothing to vouch for.
     TempDir empty;
     ProgramRunner none;
-    ASSERT_TRUE(none.start({"--data-checksum"}, empty.path()));
+    ASSERT_TRUE(none.start({"--data-checksum", "--data", empty.file("nothing")}, empty.path()));
     EXPECT_EQ(none.wait(60), 1);
-    EXPECT_NE(none.standardError().find("tessarine: no checksum of the data: data/"), std::string::npos)
+    EXPECT_EQ(none.standardOutput(), "");
+    EXPECT_NE(none.standardError().find("tessarine: no data folder"), std::string::npos)
         << none.standardError();
 }
 
@@ -99,10 +101,15 @@ TEST(Program, CaptureStoppedBySignalFails)
     ProgramRunner program;
     ASSERT_TRUE(program.start({"--headless", "--size", "32x18", "--capture", "v.nut", "--lossless", "--start-beat", "300"},
                               dir.path()));
-    // Signalled once frames are being encoded: the encoder has begun the file.
-    ASSERT_TRUE(waitForFileText(dir.file("v.nut"), "nut/multimedia container", 120)) << readTextFile(dir.file("log.txt"));
+    // Signalled once frames are being encoded: the encoder has begun the file, under its
+    // partial name.
+    ASSERT_TRUE(waitForFileText(dir.file("v.partial.nut"), "nut/multimedia container", 120))
+        << readTextFile(dir.file("log.txt"));
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(60), 1) << program.standardError();
     EXPECT_TRUE(std::regex_search(program.standardError(), std::regex("tessarine: the capture stopped after [0-9]+ of 4725 frames")))
         << program.standardError();
+    // Nothing half-written is left to be taken for a video.
+    EXPECT_FALSE(std::filesystem::exists(dir.file("v.nut")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("v.partial.nut")));
 }

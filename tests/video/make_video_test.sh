@@ -106,7 +106,7 @@ make_hosts() {
   ln -s "$program" "$FAKE_SSH_HOMES/good/$remote_folder/tessarine"
   ln -s "$run_dir/data" "$FAKE_SSH_HOMES/good/$remote_folder/data"
   # The same program over data with one picture changed.
-  ln -s "$program" "$FAKE_SSH_HOMES/other-data/$remote_folder/tessarine"
+  cp "$program" "$FAKE_SSH_HOMES/other-data/$remote_folder/tessarine"
   cp -as "$(readlink -f "$run_dir/data")" "$FAKE_SSH_HOMES/other-data/$remote_folder/data"
   rm "$FAKE_SSH_HOMES/other-data/$remote_folder/data/textures/white.png"
   cp "$run_dir/data/textures/black.png" "$FAKE_SSH_HOMES/other-data/$remote_folder/data/textures/white.png"
