@@ -7,6 +7,7 @@
 #include "Timeline.h"
 #include "maker/MakerMode.h"
 #include "output/VideoEncoder.h"
+#include "post/BlitEngine.h"
 #include "post/MultiPassEngine.h"
 #include "post/UpscaleEngine.h"
 #include "parts/Awakening.h"
@@ -24,6 +25,7 @@
 #include "core/DataFolder.h"
 #include "core/Log.h"
 #include "formats/PNGWriter.h"
+#include "io/ProgramLibrary.h"
 #include "io/ResourceLibraries.h"
 #include "math/Perlin.h"
 #include "rend/DriverInfo.h"
@@ -108,6 +110,11 @@ bool Tessarine::showConfigDialog()
         run = ConfigDialog::show(settings, DataFolder::file("data/dialog.png")) != ConfigDialogResult::Cancel;
     m_options.applyTo(settings);
     m_settings = settings;
+    // The viewer's choice holds for every part of this run.
+    BlitEngine::setReduceFlashing(settings.reduceFlashing);
+    if (run && settings.reduceFlashing)
+        Log::instance().writeFormatted("Flashing reduced: the picture's exposure changes by at most %.2f a beat",
+                                       BlitEngine::EXPOSURE_RATE);
     return run;
 }
 
@@ -185,6 +192,8 @@ bool Tessarine::initiateShow()
         return stepFailed("loading the pictures");
     if (!preloader.loadMeshes())
         return stepFailed("loading the meshes");
+    if (m_settings.reduceFlashing)
+        calmLightBalls();
 
     startResolution();
     registerParts();
@@ -211,6 +220,20 @@ void Tessarine::startResolution()
     UpscaleEngine::setDefaultFilter(m_options.upscaler == "bilinear" ? UpscaleEngine::FILTER_BILINEAR
                                                                      : UpscaleEngine::FILTER_EDGE);
     Log::instance().writeLine("Resolution: " + m_resolution.describe());
+}
+
+void Tessarine::calmLightBalls()
+{
+    // The light balls of the sea and the pipes live a fraction of a beat each: flaring up at
+    // birth they strobe where many fly at once. A maker's relink brings the flare back until
+    // the next start.
+    for (const char* name : {"waterisland/lightball", "chargeandblast/lightball"}) {
+        const RefPtr<Program>& program = ProgramLibrary::instance().find(name);
+        if (!program)
+            continue;
+        m_device->setProgram(program);
+        program->setUniform1f("calm", 1.0f);
+    }
 }
 
 void Tessarine::registerParts()
@@ -246,6 +269,10 @@ void Tessarine::startClock()
     // that no part draws.
     if (m_options.endBeat)
         m_endBeat = std::min(static_cast<float>(*m_options.endBeat), kLastBeat);
+    if (!m_options.capture.empty()) {
+        m_capture = CapturePlan::from(m_options, kLastBeat, kBeatsPerMinute);
+        m_endBeat = m_capture.runEndBeat();
+    }
     if (headless() || !m_options.capture.empty())
         m_progress = std::make_unique<ProgressLine>(stderr, m_endBeat);
     if (m_progress)
@@ -278,15 +305,13 @@ void Tessarine::startClock()
         return;
     }
     if (!m_options.capture.empty()) {
-        const float start = m_options.startBeat ? static_cast<float>(*m_options.startBeat) : 0.0f;
-        RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute);
-        clock->setFrame(FixedStepBeatSource::firstFrameAtOrAfter(start, m_options.fps, kBeatsPerMinute));
+        RefPtr<FixedStepBeatSource> clock = new FixedStepBeatSource(m_options.fps, kBeatsPerMinute, m_capture.startBeat);
+        clock->setFrame(m_capture.first);
         m_clock = clock;
-        if (!startCapture(clock->frame()))
+        if (!startCapture())
             m_outputFailed = !stepFailed("starting the video encoder");
         if (m_progress)
-            m_progress->setTotalFrames(
-                FixedStepBeatSource::firstFrameAtOrAfter(m_endBeat, m_options.fps, kBeatsPerMinute) - clock->frame());
+            m_progress->setTotalFrames(m_capture.last - m_capture.first);
         return;
     }
     if (m_maker) {
@@ -325,10 +350,15 @@ void Tessarine::onTerminate()
             if (!encodeOldestFrame())
                 m_outputFailed = true;
         m_readback = nullptr;
-        if (!m_encoder->finish())
+        // Stopped early (a signal, the window closed): a short video is no capture.
+        if (const int64_t asked = m_capture.last - m_capture.first; !m_encoder->finish(asked)) {
+            if (m_encoder->framesWritten() != asked)
+                std::fprintf(stderr, "tessarine: the capture stopped after %d of %lld frames\n",
+                             m_encoder->framesWritten(), static_cast<long long>(asked));
             m_outputFailed = true;
-        else
+        } else {
             trailer = "Video written to " + m_options.capture;
+        }
     } else if (!m_options.frameBeats.empty() && !m_outputFailed) {
         trailer = "Pictures written to " + m_options.output;
     }
@@ -447,17 +477,34 @@ bool Tessarine::writeFrame(const std::string& path)
     return writePNGFile(path, width, height, 3, rgb.data());
 }
 
-bool Tessarine::startCapture(int64_t firstFrame)
+VideoEncoder::Settings Tessarine::encoderSettings(const CommandLine& options, const CapturePlan& plan)
 {
     VideoEncoder::Settings settings;
-    settings.output = m_options.capture;
-    settings.music = DataFolder::file(kSongPath);
+    settings.output = options.capture;
+    // A segment's picture is joined with the others before the music is added, once.
+    if (!plan.segment)
+        settings.music = DataFolder::file(kSongPath);
+    settings.fps = plan.fps;
+    // The video starts where the capture's first frame sits in the music; no output latency offline.
+    settings.musicStartSeconds = plan.musicStartSeconds();
+    settings.musicSeconds = plan.seconds();
+    settings.lossless = options.lossless;
+    settings.crf = options.crf;
+    settings.preset = options.preset;
+    return settings;
+}
+
+bool Tessarine::joinSegments(const CommandLine& options)
+{
+    return VideoEncoder::join(encoderSettings(options, CapturePlan::from(options, kLastBeat, kBeatsPerMinute)),
+                              options.join);
+}
+
+bool Tessarine::startCapture()
+{
+    VideoEncoder::Settings settings = encoderSettings(m_options, m_capture);
     settings.width = m_windowWidth;
     settings.height = m_windowHeight;
-    settings.fps = m_options.fps;
-    // The video starts where its first frame sits in the music; no output latency offline.
-    settings.musicStartSeconds =
-        FixedStepBeatSource::beatAtFrame(firstFrame, m_options.fps, kBeatsPerMinute) * 60.0 / kBeatsPerMinute;
     m_readback = new AsyncReadback();
     if (!m_readback->create(m_windowWidth, m_windowHeight))
         return false;

@@ -2,11 +2,13 @@
 
 #include "BeatListSource.h"
 #include "BeatSource.h"
+#include "CapturePlan.h"
 #include "FrameStatistics.h"
 #include "ProgressLine.h"
 #include "Song.h"
 #include "SoundDevice.h"
 #include "resolution/DynamicResolution.h"
+#include "output/VideoEncoder.h"
 
 #include "app/ApplicationAdapter.h"
 #include "app/CommandLine.h"
@@ -22,7 +24,6 @@
 
 class LoadingScreen;
 class MakerMode;
-class VideoEncoder;
 
 // The show: the engine's application with the demo's dialog, start-up, frame and end.
 class Tessarine : public ApplicationAdapter
@@ -53,6 +54,9 @@ public:
     // The part registered for a beat, by class name; "" when none holds it.
     static const char* partNameAt(float beat);
 
+    // --capture with --join: the segments put together with the music; false with one line.
+    static bool joinSegments(const CommandLine& options);
+
 protected:
     // Finds the data and checks the output before any window: false with the reason reported.
     bool prepare();
@@ -62,11 +66,14 @@ protected:
     // --loop: the show starts again from its first beat.
     void startRound();
     void registerParts();
+    // With flashes reduced: the light balls swell and fade instead of flaring up.
+    void calmLightBalls();
     bool startMakerMode();
     void startResolution();
     void startClock();
     bool writeFrame(const std::string& path);
-    bool startCapture(int64_t firstFrame);
+    static VideoEncoder::Settings encoderSettings(const CommandLine& options, const CapturePlan& plan);
+    bool startCapture();
     bool captureFrame();
     // Hands the oldest frame read back to the encoder.
     bool encodeOldestFrame();
@@ -93,6 +100,7 @@ protected:
     FrameStatistics m_statistics;
     // The scale the scene is drawn at, and its controller in a live show.
     DynamicResolution m_resolution;
+    CapturePlan m_capture;
     float m_endBeat = kLastBeat;
     bool m_outputFailed = false;
     bool m_ended = false;

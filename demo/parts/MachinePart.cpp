@@ -173,7 +173,7 @@ void MachinePart::onDraw(RefPtr<Device>& device, float beat)
 void MachinePart::updateComposite(float beat)
 {
     const EnvelopeNumbers& n = m_setup.numbers;
-    m_blitEngine->setGammaParams(envelope(n.gammaX, beat), envelope(n.gammaY, beat));
+    m_blitEngine->setGammaCurves(beat, *m_envelopes[size_t(n.gammaX - 1)], *m_envelopes[size_t(n.gammaY - 1)]);
     // Depth of field and occlusion read depth with the range the scene was drawn with, which is
     // the shadow camera's (far plane 256) while it is the one selected.
     const Camera& camera = *static_cast<const Camera*>(m_camera.get());

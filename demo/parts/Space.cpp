@@ -5,6 +5,7 @@
 #include "parts/RandomSigned.h"
 #include "parts/SceneBuilding.h"
 #include "parts/SpaceParticles.h"
+#include "post/FlashLimiter.h"
 
 #include "core/DataFolder.h"
 #include "core/Log.h"
@@ -43,6 +44,12 @@ namespace {
 constexpr const char* kPartName = "Space";
 constexpr int kEnvelopeCount = 11;
 constexpr int kRocks = 256;
+
+// The burst's flash: the spiral blown up over a beat from 32, shrinking over two from 34.
+float burstFlashScale(float beat)
+{
+    return 20.0f * (smoothstep(clamp01(beat - 32.0f)) - smoothstep(clamp01((beat - 34.0f) / 2.0f)));
+}
 
 // Depth test on with less-or-equal, no depth writes: sprites and domes over the scene.
 DepthStencilState testedNotWritten()
@@ -484,8 +491,10 @@ void Space::onDraw(RefPtr<Device>& device, float beat)
     // is back at 0, whatever frame came before.
     if (beat >= 32.0f && beat <= 36.0f) {
         device->setProgram(m_flashProgram);
-        m_flashProgram->setUniform1f("flash_scale", 20.0f * (smoothstep(clamp01(beat - 32.0f)) -
-                                                             smoothstep(clamp01((beat - 34.0f) / 2.0f))));
+        // With flashes reduced it grows and shrinks no faster than its full size in two beats.
+        static const FlashLimiter gentle(10.0f, 10.0f, 20.0f);
+        m_flashProgram->setUniform1f("flash_scale", BlitEngine::reducesFlashing() ? gentle.limit(burstFlashScale, beat)
+                                                                                  : burstFlashScale(beat));
     }
 
     // Each picture is laid out whenever its node shows, both ends of its window included: at
@@ -535,7 +544,7 @@ void Space::updateComposite(float beat, float sx, float sy)
     m_blitEngine->setEffect(CompositeRecord::EFFECT_RADIAL_BLUR, true);
     const bool glow = (beat >= 96.0f && beat < 146.0f) || (beat >= 160.0f && beat < 188.0f);
     m_blitEngine->setEffect(CompositeRecord::EFFECT_GLOW, glow);
-    m_blitEngine->setGammaParams(m_gammaX->evaluate(beat), m_gammaY->evaluate(beat));
+    m_blitEngine->setGammaCurves(beat, *m_gammaX, *m_gammaY);
     m_blitEngine->setCameraRange(1.0f, 1024.0f);
     m_blitEngine->setLutFade(m_lutFade->evaluate(beat));
     const std::array<float, 3> distort = m_blitEngine->getSettings().distortParams;

@@ -415,7 +415,7 @@ void Vondrel::onDraw(RefPtr<Device>& device, float beat)
 
 void Vondrel::updateComposite(float beat)
 {
-    m_blitEngine->setGammaParams(m_gammaX->evaluate(beat), m_gammaY->evaluate(beat));
+    m_blitEngine->setGammaCurves(beat, *m_gammaX, *m_gammaY);
     // The range of the camera the frame was seen through: the shadow camera ends at 256.
     const Camera& camera = static_cast<const Camera&>(*m_camera);
     m_blitEngine->setCameraRange(camera.getNear(), camera.getFar());

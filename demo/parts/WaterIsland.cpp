@@ -434,7 +434,7 @@ void WaterIsland::applyComposite(RefPtr<Device>& device, float beat, bool sunOnS
     if (!sunOnScreen)
         m_sunOnScreen = Vec2(0.f, 0.f);
     blit.setRadialBlurOrigin(clampUnit(0.5f * m_sunOnScreen.x + 0.5f), clampUnit(0.5f * m_sunOnScreen.y + 0.5f));
-    blit.setGammaParams(envelope(ENV_GAMMA_X, beat), envelope(ENV_GAMMA_Y, beat));
+    blit.setGammaCurves(beat, *getEnvelope(ENV_GAMMA_X), *getEnvelope(ENV_GAMMA_Y));
     blit.setCameraRange(1.f, 1024.f);
     blit.setLutFade(envelope(ENV_LUT_FADE, beat));
     blit.setDistortParams(blit.getSettings().distortParams[0], envelope(ENV_DISTORT_Y, beat),

@@ -1,6 +1,7 @@
 #include "post/BlitEngine.h"
 
 #include "post/BlurEngine.h"
+#include "post/FlashLimiter.h"
 #include "post/GlowEngine.h"
 #include "post/LightStreaksEngine.h"
 #include "post/MotionBlurEngine.h"
@@ -13,10 +14,12 @@
 #include "io/FramebufferLibrary.h"
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
+#include "math/Envelope.h"
 #include "math/Perlin.h"
 #include "rend/SampleSetBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
@@ -113,7 +116,27 @@ bool mapSampler(SampleSetBuilder& builder, const Program& program, const Binding
     return builder.mapSampler(binding.sampler, texture);
 }
 
+// How much gamma brightens mid-grey: the composite raises colours to 1 / gamma.
+float gammaLift(float gamma)
+{
+    return std::pow(0.5f, 1.0f / std::max(gamma, 1e-3f) - 1.0f);
+}
+
+float unlimitedExposure(float beat, const Envelope& gamma, const Envelope& gain)
+{
+    return std::max(gain.evaluate(beat), 0.0f) * gammaLift(gamma.evaluate(beat));
+}
+
+// The show's exposures stay within 0 to 4 (the blast: gain 3 at gamma 1.5).
+const FlashLimiter& exposureLimiter()
+{
+    static const FlashLimiter limiter(BlitEngine::EXPOSURE_RATE, BlitEngine::EXPOSURE_RATE, 4.0f);
+    return limiter;
+}
+
 } // namespace
+
+bool BlitEngine::s_reduceFlashing = false;
 
 BlitEngine::~BlitEngine()
 {
@@ -369,6 +392,20 @@ void BlitEngine::setCameraRange(float nearZ, float farZ)
 {
     ASSERT(nearZ < farZ);
     m_cameraRange = {nearZ, farZ, farZ - nearZ, -nearZ * farZ};
+}
+
+float BlitEngine::exposure(float beat, const Envelope& gamma, const Envelope& gain)
+{
+    if (!s_reduceFlashing)
+        return unlimitedExposure(beat, gamma, gain);
+    return exposureLimiter().limit([&](float b) { return unlimitedExposure(b, gamma, gain); }, beat);
+}
+
+void BlitEngine::setGammaCurves(float beat, const Envelope& gamma, const Envelope& gain)
+{
+    const float g = gamma.evaluate(beat);
+    const float applied = s_reduceFlashing ? exposure(beat, gamma, gain) / gammaLift(g) : gain.evaluate(beat);
+    setGammaParams(g, applied);
 }
 
 void BlitEngine::setDOFParams(float focus, float sharp, float full)

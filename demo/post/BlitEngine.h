@@ -17,6 +17,8 @@
 #include <ostream>
 #include <string>
 
+class Envelope;
+
 // A part's whole post-processing chain: the screen effects its settings switch on, then
 // one composite draw into the window's back buffer that combines the scene with their
 // results, the colour grading table, film grain, distortion and gamma. Effects are
@@ -86,6 +88,18 @@ public:
     // Far must lie beyond near.
     void setCameraRange(float nearZ, float farZ);
     void setGammaParams(float gamma, float gain) { m_settings.gammaParams = {gamma, gain}; }
+    // Gamma and gain from the part's curves at `beat`. With flashes reduced, the gain is
+    // limited so that the picture's exposure (the gain times gamma's lift of mid-grey) rises
+    // and falls by at most EXPOSURE_RATE a beat: a white-out becomes a quick fade.
+    void setGammaCurves(float beat, const Envelope& gamma, const Envelope& gain);
+    // The exposure the curves give at `beat`, limited when flashes are reduced.
+    static float exposure(float beat, const Envelope& gamma, const Envelope& gain);
+
+    // The viewer's choice for the whole show, made once before the parts draw.
+    static void setReduceFlashing(bool reduce) { s_reduceFlashing = reduce; }
+    static bool reducesFlashing() { return s_reduceFlashing; }
+    // A fade from black to full exposure takes at least two beats (0.75 s) either way.
+    static constexpr float EXPOSURE_RATE = 0.5f;
     void setDistortParams(float x, float y, float z) { m_settings.distortParams = {x, y, z}; }
     // Focus distance, half depth of the sharp zone, distance of complete blur.
     void setDOFParams(float focus, float sharp, float full);
@@ -129,4 +143,6 @@ private:
     CompositeRecord m_settings;
     // Near, far, far - near, -near * far.
     std::array<float, 4> m_cameraRange = {1.0f, 1024.0f, 1023.0f, -1024.0f};
+
+    static bool s_reduceFlashing;
 };

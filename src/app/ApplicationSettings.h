@@ -28,4 +28,6 @@ struct ApplicationSettings
     bool sRGB = false;
     // A live show may draw below the window's size to keep its frame rate.
     bool dynamicResolution = true;
+    // The viewer's choice to soften the show's flashes (for photosensitive viewers).
+    bool reduceFlashing = false;
 };

@@ -1,11 +1,20 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 
 namespace {
 
 bool parseInt(const std::string& text, int& value)
+{
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+bool parseInt64(const std::string& text, std::int64_t& value)
 {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -27,6 +36,23 @@ bool parseSize(const std::string& text, int& width, int& height)
     return parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height) && width > 0 &&
            height > 0 && width <= 16384 && height <= 16384;
 }
+
+// "FIRST:LAST", whole frame numbers with 0 <= FIRST < LAST.
+bool parseFrameRange(const std::string& text, CommandLine::FrameRange& range)
+{
+    const size_t colon = text.find(':');
+    return colon != std::string::npos && parseInt64(text.substr(0, colon), range.first) &&
+           parseInt64(text.substr(colon + 1), range.last) && range.first >= 0 && range.last > range.first;
+}
+
+bool endsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// x264's presets, fastest first.
+constexpr const char* kPresets[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                    "medium",    "slow",      "slower",   "veryslow", "placebo"};
 
 // Enough pictures for any review; more is a typing mistake that would fill a disk.
 constexpr size_t kMaxFrames = 100000;
@@ -97,10 +123,14 @@ const char* CommandLine::usage()
 {
     return "Usage: tessarine [options]\n"
            "\n"
+           "Photosensitivity warning: the show has bright flashes (a burst of light at 0:12, a\n"
+           "white-out at 3:36, glows and sparks on the beat). --reduce-flashing, or \"Reduce\n"
+           "flashing\" in the settings dialog, turns the burst and the white-out into quick fades.\n"
+           "\n"
            "With no options: the settings dialog, then the show in a window or full screen.\n"
            "\n"
            "  --help                 show this text and exit\n"
-           "  --version              show the version and exit\n"
+           "  --version              show the version and build and exit\n"
            "  --no-dialog            skip the settings dialog; use the defaults and the options below\n"
            "  --headless             no display needed (offscreen EGL, silent audio); implies --no-dialog\n"
            "  --windowed             play in a window\n"
@@ -115,13 +145,23 @@ const char* CommandLine::usage()
            "                         down to half the size, when frames take longer than their budget)\n"
            "  --upscaler F           how a smaller picture is scaled up: edge (edge-directed, sharpened;\n"
            "                         the default) or bilinear\n"
+           "  --reduce-flashing      soften the flashes: white-outs and bursts become quick fades\n"
            "  --start-beat B         start the show (and the music) at beat B\n"
            "  --end-beat E           end the show at beat E\n"
            "  --frame B --output F   render the single frame at beat B to the PNG file F and exit\n"
            "  --frames LIST --output DIR\n"
            "                         render the frames at several beats to DIR/<beat>.png and exit;\n"
            "                         LIST is beats and ranges FROM:TO:STEP (TO excluded): 8,100,0:192:16\n"
-           "  --capture F [--fps N]  render every frame offline and encode a video with the music to F\n"
+           "  --capture F [--fps N]  render every frame offline and encode a video with the music to F;\n"
+           "                         frame n sits at beat B + n * 160 / (60 * N) from the start beat B\n"
+           "  --crf Q, --preset P    the capture's H.264 quality (0-51, default 18; lower is better) and\n"
+           "                         x264 preset (ultrafast ... veryslow, default veryfast)\n"
+           "  --lossless             encode the capture with FFV1 and FLAC instead (F: .mkv or .nut)\n"
+           "  --segment FIRST:LAST   with --capture: render only frames [FIRST, LAST), without sound\n"
+           "  --join LIST            with --capture: put the segments named in the ffmpeg concat script\n"
+           "                         LIST together without encoding them again and add the music\n"
+           "  --frame-count          print the number of frames of the capture the options describe\n"
+           "  --data-checksum        print the checksum of the data tree and exit\n"
            "  --loop                 play the show again and again until Escape or the close box\n"
            "  --data DIR             play the data tree in DIR (default: beside the program, else the\n"
            "                         installed one; the environment variable TESSARINE_DATA may name it)\n"
@@ -136,7 +176,8 @@ const char* CommandLine::usage()
            "                         in log.txt those that changed nothing (slow; for benchmarks)\n"
            "  --time-passes          --measure, and log what each pass of a frame took (slow)\n"
            "\n"
-           "Exit status: 0 when the show ran, 1 when start-up failed, 2 on a bad command line.\n";
+           "Exit status: 0 when the show ran, 1 when start-up failed or a picture or video could not be\n"
+           "written (a capture cut short included), 2 on a bad command line.\n";
 }
 
 bool CommandLine::parse(const std::vector<std::string>& args, std::string& error)
@@ -149,6 +190,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         value = args[++i];
         return true;
     };
+    bool x264Options = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         std::string value;
@@ -167,6 +209,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (arg == "--time-passes") {
             timePasses = true;
             measure = true;
+        } else if (arg == "--reduce-flashing") {
+            reduceFlashing = true;
         } else if (arg == "--windowed") {
             fullscreen = false;
         } else if (arg == "--fullscreen") {
@@ -247,6 +291,41 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         } else if (arg == "--capture") {
             if (!needValue(i, capture))
                 return false;
+        } else if (arg == "--segment") {
+            CommandLine::FrameRange range;
+            if (!needValue(i, value))
+                return false;
+            if (!parseFrameRange(value, range)) {
+                error = "--segment takes FIRST:LAST, frame numbers with 0 <= FIRST < LAST (got \"" + value + "\")";
+                return false;
+            }
+            segment = range;
+        } else if (arg == "--join") {
+            if (!needValue(i, join))
+                return false;
+        } else if (arg == "--lossless") {
+            lossless = true;
+        } else if (arg == "--crf") {
+            x264Options = true;
+            if (!needValue(i, value))
+                return false;
+            if (!parseInt(value, crf) || crf < 0 || crf > 51) {
+                error = "--crf takes a whole number from 0 to 51 (got \"" + value + "\")";
+                return false;
+            }
+        } else if (arg == "--preset") {
+            x264Options = true;
+            if (!needValue(i, preset))
+                return false;
+            if (std::find(std::begin(kPresets), std::end(kPresets), preset) == std::end(kPresets)) {
+                error = "--preset takes one of ultrafast, superfast, veryfast, faster, fast, medium, slow, slower, "
+                        "veryslow, placebo (got \"" + preset + "\")";
+                return false;
+            }
+        } else if (arg == "--frame-count") {
+            frameCount = true;
+        } else if (arg == "--data-checksum") {
+            dataChecksum = true;
         } else if (arg == "--fps") {
             if (!needValue(i, value))
                 return false;
@@ -291,6 +370,26 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         error = "--dev-data goes with --dev";
         return false;
     }
+    if ((segment || !join.empty()) && capture.empty()) {
+        error = std::string(segment ? "--segment" : "--join") + " goes with --capture FILE";
+        return false;
+    }
+    if (segment && !join.empty()) {
+        error = "--segment and --join do not go together";
+        return false;
+    }
+    if ((lossless || x264Options) && capture.empty()) {
+        error = "--lossless, --crf and --preset go with --capture FILE";
+        return false;
+    }
+    if (lossless && x264Options) {
+        error = "--crf and --preset set H.264: they do not go with --lossless";
+        return false;
+    }
+    if (lossless && !capture.empty() && !endsWith(capture, ".mkv") && !endsWith(capture, ".nut")) {
+        error = "--lossless writes FFV1, which needs a Matroska (.mkv) or NUT (.nut) file (got \"" + capture + "\")";
+        return false;
+    }
     if (startBeat && endBeat && *endBeat <= *startBeat) {
         error = "--end-beat must be after --start-beat";
         return false;
@@ -312,6 +411,8 @@ void CommandLine::applyTo(ApplicationSettings& settings) const
         settings.samples = *samples;
     if (noDynamicResolution)
         settings.dynamicResolution = false;
+    if (reduceFlashing)
+        settings.reduceFlashing = true;
     if (dev && !fullscreen)
         settings.fullscreen = false;
     // Nothing to see full screen without a display, and rendering to files wants the exact size.

@@ -2,6 +2,7 @@
 
 #include "app/ApplicationSettings.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ struct CommandLine
     bool noDynamicResolution = false;
     // How a picture drawn below the window's size is scaled up: "edge" or "bilinear".
     std::string upscaler = "edge";
+    bool reduceFlashing = false;
 
     std::optional<double> startBeat;
     std::optional<double> endBeat;
@@ -35,6 +37,24 @@ struct CommandLine
     std::string output;
     std::string capture;
     int fps = 30;
+    // A capture in pieces made by several processes: --segment renders only the frames
+    // [first, last) of the capture's grid, without sound; --join puts the segments named in an
+    // ffmpeg concat script together (no encoding) and adds the music once.
+    struct FrameRange
+    {
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+    };
+    std::optional<FrameRange> segment;
+    std::string join;
+    // The capture's encoding: FFV1 in Matroska, or H.264 at this quality and x264 preset.
+    bool lossless = false;
+    int crf = 18;
+    std::string preset = "veryfast";
+    // Answers for tools that drive captures, then exit: the frames the capture has, and the
+    // checksum of the data tree (so machines sharing a capture can show they have the same).
+    bool frameCount = false;
+    bool dataChecksum = false;
     // Maker mode: keys that pause, jump and loop, an on-screen readout, live reload of the
     // sources in devData (a data tree with shaders/ and params/; empty: the program's choice).
     // No dialog, and a window unless --fullscreen is given: a maker restarts it often.

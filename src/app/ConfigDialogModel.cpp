@@ -63,6 +63,7 @@ void ConfigDialogModel::initiate(const ApplicationSettings& settings, const std:
     m_alwaysOnTopEnabled = !settings.fullscreen;
     m_verticalSync = settings.verticalSync;
     m_dynamicResolution = settings.dynamicResolution;
+    m_reduceFlashing = settings.reduceFlashing;
 
     m_selectedSamples = -1;
     for (size_t i = 0; i < SampleCounts.size(); ++i)
@@ -124,6 +125,11 @@ void ConfigDialogModel::setDynamicResolution(bool dynamicResolution)
     m_dynamicResolution = dynamicResolution;
 }
 
+void ConfigDialogModel::setReduceFlashing(bool reduceFlashing)
+{
+    m_reduceFlashing = reduceFlashing;
+}
+
 void ConfigDialogModel::run(ApplicationSettings& settings) const
 {
     if (m_selectedResolution >= 0) {
@@ -134,6 +140,7 @@ void ConfigDialogModel::run(ApplicationSettings& settings) const
     settings.alwaysOnTop = m_alwaysOnTop;
     settings.verticalSync = m_verticalSync;
     settings.dynamicResolution = m_dynamicResolution;
+    settings.reduceFlashing = m_reduceFlashing;
     if (m_selectedSamples >= 0)
         settings.samples = SampleCounts[m_selectedSamples];
 }

@@ -54,6 +54,7 @@ public:
     bool alwaysOnTopEnabled() const { return m_alwaysOnTopEnabled; }
     bool verticalSync() const { return m_verticalSync; }
     bool dynamicResolution() const { return m_dynamicResolution; }
+    bool reduceFlashing() const { return m_reduceFlashing; }
 
     // The viewer's changes. An index outside the list selects nothing.
     void selectResolution(int index);
@@ -63,6 +64,7 @@ public:
     void setAlwaysOnTop(bool alwaysOnTop);
     void setVerticalSync(bool verticalSync);
     void setDynamicResolution(bool dynamicResolution);
+    void setReduceFlashing(bool reduceFlashing);
 
     // Run: writes the chosen values into the record; what has no selection keeps its value.
     void run(ApplicationSettings& settings) const;
@@ -77,4 +79,5 @@ private:
     bool m_alwaysOnTopEnabled = true;
     bool m_verticalSync = false;
     bool m_dynamicResolution = true;
+    bool m_reduceFlashing = false;
 };

@@ -16,6 +16,7 @@ struct ConfigDialogView::Widgets
     GtkWidget* verticalSync = nullptr;
     GtkWidget* dynamicResolution = nullptr;
     GtkWidget* samples = nullptr;
+    GtkWidget* reduceFlashing = nullptr;
     GtkWidget* run = nullptr;
     GtkWidget* cancel = nullptr;
     bool refreshing = false; // model-to-widget updates must not come back as clicks
@@ -140,6 +141,10 @@ void ConfigDialogView::build(const std::string& picturePath)
     w->dynamicResolution = addRow(grid, 5, "Dynamic resolution:", gtk_check_button_new());
     gtk_widget_set_tooltip_text(w->dynamicResolution,
                                 "Draw smaller than the window when a frame would take too long, and scale it up");
+    w->reduceFlashing = addRow(grid, 6, "Reduce flashing:", gtk_check_button_new());
+    gtk_widget_set_tooltip_text(w->reduceFlashing,
+                                "For viewers sensitive to flashing light: the white-outs and bursts of light "
+                                "become quick fades");
 
     GtkWidget* buttons = gtk_button_box_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_button_box_set_layout(GTK_BUTTON_BOX(buttons), GTK_BUTTONBOX_END);
@@ -181,6 +186,10 @@ void ConfigDialogView::build(const std::string& picturePath)
                          if (!w->refreshing)
                              w->view->m_model.setDynamicResolution(gtk_toggle_button_get_active(box));
                      }), w);
+    g_signal_connect(w->reduceFlashing, "toggled", G_CALLBACK(+[](GtkToggleButton* box, Widgets* w) {
+                         if (!w->refreshing)
+                             w->view->m_model.setReduceFlashing(gtk_toggle_button_get_active(box));
+                     }), w);
     g_signal_connect(w->run, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, true); }), w);
     g_signal_connect(w->cancel, "clicked", G_CALLBACK(+[](GtkButton*, Widgets* w) { finish(w, false); }), w);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, Widgets* w) -> gboolean {
@@ -217,6 +226,7 @@ void ConfigDialogView::refresh()
     gtk_widget_set_sensitive(w->alwaysOnTopLabel, m_model.alwaysOnTopEnabled());
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->verticalSync), m_model.verticalSync());
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->dynamicResolution), m_model.dynamicResolution());
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w->reduceFlashing), m_model.reduceFlashing());
     w->refreshing = false;
 }
 

@@ -7,13 +7,14 @@ TEST(CommandLine, GoodOptionsLayOverTheSettings)
     CommandLine cl;
     std::string error;
     ASSERT_TRUE(cl.parse({"--no-dialog", "--windowed", "--size", "640x360", "--no-vsync", "--samples", "4",
-                          "--start-beat", "718", "--end-beat", "720"},
+                          "--start-beat", "718", "--end-beat", "720", "--reduce-flashing"},
                          error))
         << error;
     ApplicationSettings s;
     s.fullscreen = true;
     s.verticalSync = true;
     cl.applyTo(s);
+    EXPECT_TRUE(s.reduceFlashing);
     EXPECT_FALSE(s.fullscreen);
     EXPECT_FALSE(s.verticalSync);
     EXPECT_EQ(s.width, 640);
@@ -21,6 +22,15 @@ TEST(CommandLine, GoodOptionsLayOverTheSettings)
     EXPECT_EQ(s.samples, 4);
     EXPECT_TRUE(cl.skipsDialog());
     EXPECT_DOUBLE_EQ(*cl.startBeat, 718.0);
+
+    // Without the option the dialog's choice stands.
+    CommandLine plain;
+    ASSERT_TRUE(plain.parse({"--no-dialog"}, error));
+    plain.applyTo(s);
+    EXPECT_TRUE(s.reduceFlashing);
+    ApplicationSettings fresh;
+    plain.applyTo(fresh);
+    EXPECT_FALSE(fresh.reduceFlashing);
 }
 
 TEST(CommandLine, DataLogAndLoopAreTakenAsGiven)
@@ -120,6 +130,17 @@ TEST(CommandLine, BadCommandLinesAreRefusedWithAMessage)
         {{"--loop", "--frames", "8", "--output", "d"}, "--loop plays live"},
         {{"--loop", "--capture", "v.mp4"}, "--loop plays live"},
         {{"--loop", "--dev"}, "--loop plays live"},
+        {{"--segment", "0:10"}, "--segment goes with --capture FILE"},
+        {{"--join", "list"}, "--join goes with --capture FILE"},
+        {{"--capture", "v.mp4", "--segment", "10:10"}, "--segment takes FIRST:LAST"},
+        {{"--capture", "v.mp4", "--segment", "-1:10"}, "--segment takes FIRST:LAST"},
+        {{"--capture", "v.mp4", "--segment", "5"}, "--segment takes FIRST:LAST"},
+        {{"--capture", "v.mp4", "--segment", "0:1", "--join", "list"}, "--segment and --join do not go together"},
+        {{"--capture", "v.mp4", "--crf", "52"}, "--crf takes a whole number from 0 to 51"},
+        {{"--capture", "v.mp4", "--preset", "quick"}, "--preset takes one of ultrafast"},
+        {{"--capture", "v.mkv", "--lossless", "--crf", "20"}, "they do not go with --lossless"},
+        {{"--capture", "v.mp4", "--lossless"}, "--lossless writes FFV1, which needs a Matroska (.mkv) or NUT"},
+        {{"--lossless"}, "--lossless, --crf and --preset go with --capture FILE"},
     };
     for (const Case& c : cases) {
         CommandLine cl;
@@ -156,4 +177,30 @@ TEST(CommandLine, FrameListsReadBeatsAndRangesInOrder)
                                      std::pair{31.99, "31.99"}, std::pair{0.30000000000000004, "0.3"},
                                      std::pair{719.99, "719.99"}})
         EXPECT_EQ(CommandLine::beatName(float(beat)), name) << beat;
+}
+
+TEST(CommandLine, CaptureInSegmentsWithItsEncoding)
+{
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(cl.parse({"--capture", "s.nut", "--segment", "300:600", "--crf", "23", "--preset", "slow"}, error))
+        << error;
+    ASSERT_TRUE(cl.segment.has_value());
+    EXPECT_EQ(cl.segment->first, 300);
+    EXPECT_EQ(cl.segment->last, 600);
+    EXPECT_EQ(cl.crf, 23);
+    EXPECT_EQ(cl.preset, "slow");
+    EXPECT_FALSE(cl.lossless);
+
+    CommandLine join;
+    ASSERT_TRUE(join.parse({"--capture", "v.mkv", "--join", "parts.ffconcat", "--lossless", "--frame-count"}, error))
+        << error;
+    EXPECT_EQ(join.join, "parts.ffconcat");
+    EXPECT_TRUE(join.lossless);
+    EXPECT_TRUE(join.frameCount);
+    CommandLine plain;
+    ASSERT_TRUE(plain.parse({"--capture", "v.mp4"}, error));
+    EXPECT_EQ(plain.crf, 18);
+    EXPECT_EQ(plain.preset, "veryfast");
+    EXPECT_FALSE(plain.segment.has_value());
 }

@@ -227,3 +227,24 @@ TEST(ConfigDialogModel, RunWithoutSelectionKeepsSizeAndSamples)
     EXPECT_EQ(settings.height, 720);
     EXPECT_EQ(settings.samples, 3);
 }
+
+TEST(ConfigDialogModel, ReduceFlashingIsOffUnlessChosen)
+{
+    ApplicationSettings settings = showDefaults();
+    ConfigDialogModel model;
+    model.initiate(settings, {{1280, 720, 32}});
+    EXPECT_FALSE(model.reduceFlashing()) << "off when the dialog opens on the show's record";
+    model.setReduceFlashing(true);
+    model.setFullscreen(false); // the other boxes leave it alone
+    model.run(settings);
+    EXPECT_TRUE(settings.reduceFlashing);
+
+    // A record that holds it opens with the box checked; unchecking it
+    // is the viewer's last word.
+    ConfigDialogModel reopened;
+    reopened.initiate(settings, {});
+    EXPECT_TRUE(reopened.reduceFlashing());
+    reopened.setReduceFlashing(false);
+    reopened.run(settings);
+    EXPECT_FALSE(settings.reduceFlashing);
+}

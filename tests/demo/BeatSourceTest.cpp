@@ -64,6 +64,20 @@ TEST(FixedStepBeatSource, FirstFrameAtOrAfterABeat)
     }
 }
 
+// A capture's grid starts at its start beat: frame n is the same beat in any run of it, and the
+// first frame at or past a beat is found on that grid.
+TEST(FixedStepBeatSource, GridFromAStartBeat)
+{
+    FixedStepBeatSource clock(10, 160, 718.0);
+    EXPECT_EQ(clock.currentBeat(), 718.0f);
+    clock.setFrame(3);
+    EXPECT_EQ(clock.currentBeat(), static_cast<float>(718.0 + 3 * 160.0 / 600.0));
+    EXPECT_EQ(FixedStepBeatSource::beatAtFrame(3, 10, 160, 718.0), clock.currentBeat());
+    EXPECT_EQ(FixedStepBeatSource::firstFrameAtOrAfter(700.0f, 10, 160, 718.0), 0);
+    EXPECT_EQ(FixedStepBeatSource::firstFrameAtOrAfter(720.0f, 10, 160, 718.0), 8) << "719.87 is the last before 720";
+    EXPECT_EQ(FixedStepBeatSource::firstFrameAtOrAfter(720.0f, 30, 160, 192.0), 5940);
+}
+
 TEST(SongBeatSource, ReadsTheSongsBeat)
 {
     TempDir dir;

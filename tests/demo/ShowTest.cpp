@@ -177,17 +177,17 @@ TEST(Show, CaptureEncodesEveryFrameOfTheWindowWithTheMusic)
     TempDir dir;
     linkDataTree(dir.path());
     ProgramRunner program;
-    // At 10 frames per second, beats [718, 720) hold the frames 2693 to 2699 of the show. The
-    // name starts with a dash: it must stay a file name, not become an option of the encoder.
+    // At 10 frames per second from beat 718, beats [718, 720) hold 8 frames, the last at 719.87.
+    // The name starts with a dash: it must stay a file name, not become an option of the encoder.
     ASSERT_TRUE(program.start({"--headless", "--size", "48x28", "--capture", "-show.mp4", "--fps", "10",
                                "--start-beat", "718", "--end-beat", "720"},
                               dir.path()));
     ASSERT_EQ(program.wait(120), 0) << program.standardError();
-    EXPECT_NE(readTextFile(dir.file("log.txt")).find("Wrote 7 frames to -show.mp4"), std::string::npos);
+    EXPECT_NE(readTextFile(dir.file("log.txt")).find("Wrote 8 frames to -show.mp4"), std::string::npos);
     // The progress counts the frames encoded: the frame at beat 720 that ends the show is none.
     const std::string progress = program.standardError();
-    EXPECT_NE(progress.find("frame 7 / 7 on average"), std::string::npos) << progress;
-    EXPECT_EQ(progress.find("frame 8"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("frame 8 / 8 on average"), std::string::npos) << progress;
+    EXPECT_EQ(progress.find("frame 9"), std::string::npos) << progress;
 
     const std::string probe = dir.file("probe.txt");
     ASSERT_EQ(std::system(("ffprobe -v error -show_entries stream=codec_type,width,height,nb_frames -of csv=p=0 " +
@@ -195,15 +195,15 @@ TEST(Show, CaptureEncodesEveryFrameOfTheWindowWithTheMusic)
                               .c_str()),
               0);
     const std::string streams = readTextFile(probe);
-    EXPECT_NE(streams.find("video,48,28,7"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("video,48,28,8"), std::string::npos) << streams;
     EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
 
     ASSERT_EQ(std::system(("ffmpeg -v error -i " + dir.file("-show.mp4") + " -frames:v 1 " + dir.file("first.png"))
                               .c_str()),
               0);
-    // The video's first frame is the show's picture at its beat, 2693 x 160 / 600.
+    // The video's first frame is the show's picture at its start beat.
     ProgramRunner single;
-    ASSERT_TRUE(single.start({"--headless", "--size", "48x28", "--frame", "718.1333333", "--output", "still.png"},
+    ASSERT_TRUE(single.start({"--headless", "--size", "48x28", "--frame", "718", "--output", "still.png"},
                              dir.path()));
     ASSERT_EQ(single.wait(120), 0) << single.standardError();
     auto decode = [](const std::string& path) {

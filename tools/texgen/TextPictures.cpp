@@ -155,6 +155,8 @@ Image loadingScreen()
     Image title(640, 360, 1);
     text.drawCentred(title, "Tessarine", 64, 40, 110, 560, 80);
     text.drawCentred(title, "Vondrel", 22, 40, 190, 560, 30, 0.7f);
+    // On the planet's dark side, above the progress bar.
+    text.drawCentred(title, "Contains bright flashes: \"Reduce flashing\" softens them.", 12, 130, 298, 380, 20, 0.6f);
     for (int y = 0; y < 360; ++y)
         for (int x = 0; x < 640; ++x) {
             float t = title.at(x, y, 0);

@@ -53,29 +53,33 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
         int samples;
         // What the run's log says of its resolution, when the case is about it.
         const char* resolution = nullptr;
+        bool reducedFlashing = false;
     };
-    // Focus order backwards from Run: Dynamic resolution, Multisampling, Vertical sync,
-    // Fullscreen (Always on top is disabled while Fullscreen is checked), Resolution. Without a window manager a
-    // full-screen window cannot be told from another, so full screen shows as the window
-    // layer refusing a 1280 x 720 mode and falling back to a window.
+    // Focus order backwards from Run: Reduce flashing, Dynamic resolution, Multisampling,
+    // Vertical sync, Fullscreen (Always on top is disabled while Fullscreen is checked),
+    // Resolution. Without a window manager a full-screen window cannot be told from another, so
+    // full screen shows as the window layer refusing a 1280 x 720 mode and falling back to a
+    // window.
     const Case cases[] = {
         {"Return takes the show's defaults", {{"key Return", List::Unchanged}}, false, true, 1280, 720, true, 1,
          "Resolution: controlled"},
-        {"Dynamic resolution unchecked", {{"key shift+Tab space Return", List::Unchanged}}, false, true, 1280, 720, true,
+        {"Dynamic resolution unchecked", {{"key shift+Tab shift+Tab space Return", List::Unchanged}}, false, true, 1280, 720, true,
          1, "Resolution: fixed scale 1\n"},
         {"Fullscreen unchecked",
-         {{"key shift+Tab shift+Tab shift+Tab shift+Tab space Return", List::Unchanged}},
+         {{"key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab space Return", List::Unchanged}},
          false, true, 1280, 720, false, 1},
         {"the listed size, windowed, with 4x",
-         {{"key shift+Tab shift+Tab Down Down shift+Tab shift+Tab space shift+Tab Down Return", List::Unchanged}},
+         {{"key shift+Tab shift+Tab shift+Tab Down Down shift+Tab shift+Tab space shift+Tab Down Return", List::Unchanged}},
          false, true, 800, 500, false, 4},
         {"Escape and Return in an open list stay in the list",
-         {{"key shift+Tab shift+Tab alt+Down", List::Opens},
+         {{"key shift+Tab shift+Tab shift+Tab alt+Down", List::Opens},
           {"key Down Return", List::Closes},
           {"key alt+Down", List::Opens},
           {"key Escape", List::Closes},
           {"key Return", List::Unchanged}},
          false, true, 1280, 720, true, 2},
+        {"Reduce flashing checked", {{"key shift+Tab space Return", List::Unchanged}}, false, true, 1280, 720, true, 1,
+         nullptr, true},
         {"Escape cancels", {{"key Escape", List::Unchanged}}, false, false, 0, 0, false, 0},
         {"Return on Cancel cancels", {{"key Tab Return", List::Unchanged}}, false, false, 0, 0, false, 0},
         {"the close box cancels", {}, true, false, 0, 0, false, 0},
@@ -126,6 +130,7 @@ TEST(ConfigDialogDesktop, KeysInTheDialogDecideTheShowsWindow)
             if (c.resolution) {
                 EXPECT_NE(log.find(c.resolution), std::string::npos) << log;
             }
+            EXPECT_EQ(log.find("Flashing reduced") != std::string::npos, c.reducedFlashing) << log;
         } else {
             EXPECT_EQ(log.find("Create OpenGL context"), std::string::npos) << "a window was made:\n" << log;
             EXPECT_EQ(x.waitForWindow(Title, 0, 0), 0u);
