@@ -114,6 +114,9 @@ RefPtr<Texture2D> depthTexture(int width, int height, const std::vector<float>& 
 Image readTarget(const Framebuffer& target)
 {
     Image image(target.getWidth(), target.getHeight());
+    // llvmpipe's rasterizer threads can still be clearing a target that saw only a clear when
+    // the read starts (about one read in six under load); wait for them.
+    glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.getID());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_FLOAT, image.pixels.data());
