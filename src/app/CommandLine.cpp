@@ -123,9 +123,10 @@ const char* CommandLine::usage()
 {
     return "Usage: tessarine [options]\n"
            "\n"
-           "Photosensitivity warning: the show has bright flashes (a burst of light at 0:12, a\n"
-           "white-out at 3:36, glows and sparks on the beat). --reduce-flashing, or \"Reduce\n"
-           "flashing\" in the settings dialog, turns the burst and the white-out into quick fades.\n"
+           "Photosensitivity warning: the show has bright flashes (a burst of light at 0:12, light\n"
+           "balls strobing round the machine from 3:07 to 3:12, a white-out at 3:36, glows and\n"
+           "sparks on the beat). --reduce-flashing, or \"Reduce flashing\" in the settings dialog,\n"
+           "calms the light balls and turns the burst and the white-out into quick fades.\n"
            "\n"
            "With no options: the settings dialog, then the show in a window or full screen.\n"
            "\n"
