@@ -23,6 +23,16 @@ void put(std::vector<uint8_t>& bytes, size_t offset, T value)
 {
     std::memcpy(bytes.data() + offset, &value, sizeof(T));
 }
+// Reads `bytes` expecting a refusal that logs exactly `lines` and leaves no pixels.
+void expectRefused(const std::vector<uint8_t>& bytes, const std::vector<std::string>& lines, const std::string& what)
+{
+    LogCapture log;
+    DDSImage read;
+    EXPECT_FALSE(readBytes(bytes, read)) << what;
+    EXPECT_EQ(log.lines(), lines) << what;
+    EXPECT_TRUE(read.data.empty()) << what;
+}
+
 } // namespace
 
 TEST(DDSFormat, LevelSizesCountWholeBlocksAndNeverShrinkBelowOne)
@@ -151,11 +161,7 @@ TEST(DDSReader, HeadersThatDoNotFitAreRefused)
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
         c.patch(bytes);
-        LogCapture log;
-        DDSImage read;
-        EXPECT_FALSE(readBytes(bytes, read)) << c.what;
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.what;
-        EXPECT_TRUE(read.data.empty()) << c.what;
+        expectRefused(bytes, {c.line}, c.what);
     }
 }
 
@@ -358,13 +364,9 @@ TEST(DDSReader, ExtendedHeadersOfOtherFormatsAreRefusedNamingThem)
     };
     const std::vector<uint8_t> plain = DDSWriter::write(DDSFixtures::make(Compression::DXT1, 16, 8, 5, 0));
     for (const Case& c : cases) {
-        LogCapture log;
-        DDSImage read;
         std::vector<uint8_t> bytes = DDSFixtures::withExtendedHeader(plain, c.extended);
         put<uint32_t>(bytes, 24, c.depth);
-        EXPECT_FALSE(readBytes(bytes, read)) << c.what;
-        EXPECT_EQ(log.lines(), std::vector<std::string>{c.line}) << c.what;
-        EXPECT_TRUE(read.data.empty()) << c.what;
+        expectRefused(bytes, {c.line}, c.what);
     }
 }
 
