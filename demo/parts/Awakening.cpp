@@ -228,8 +228,11 @@ bool Awakening::buildEffects(ResourceCheck& need, const RefPtr<Node>& root)
     vortex->setFlags(Transform::T_TRANSLATION);
     vortex->addController(new FollowNodeController(m_legs->getBody()));
     RefPtr<Node> circleNode = new ProgramNode(circles, false);
+    // The rings write their depth: the depth of field then keeps those in focus sharp.
+    DepthStencilState ringDepth = depthTestedOnly();
+    ringDepth.depthWrite = true;
     if (!chain(circleNode,
-               {new AllStatesNode(depthTestedOnly(), blending(BLEND_ZERO, BLEND_ONE_MINUS_SRC_COLOR), noCulling()),
+               {new AllStatesNode(ringDepth, blending(BLEND_ZERO, BLEND_ONE_MINUS_SRC_COLOR), noCulling()),
                 samplers(need, circles, {{"particle", "circle2.png"}, {"color_lut", "default_color_lut.jpg"}}), vortex}))
         return false;
     append(root, circleNode);

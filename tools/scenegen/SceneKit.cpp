@@ -99,6 +99,35 @@ void bake(LightwaveItem& item, float from, float to, float step, const std::func
     }
 }
 
+Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec3& subject, float nearest,
+               float fovY, float aspect, float margin)
+{
+    const Vec3 forward = normalize(direction);
+    const Vec3 right = normalize(cross(forward, Vec3(0.0f, 1.0f, 0.0f)));
+    const Vec3 up = cross(right, forward);
+    // In the view's axes a point at (a, b, c) is in frame from an eye at (x, y, e) while
+    // |a - x| <= k (c - e) across and likewise upwards: a band of x (and of y) for each eye
+    // depth e, which every point narrows. Two points' bands meet while e is small enough.
+    const float across = std::tan(fovY * 0.5f) * aspect * margin, upwards = std::tan(fovY * 0.5f) * margin;
+    float depth = dot(subject, forward) - nearest;
+    for (const Vec3& p : points)
+        for (const Vec3& q : points) {
+            const float sum = dot(p, forward) + dot(q, forward);
+            depth = std::fmin(depth, (dot(q, right) - dot(p, right) + across * sum) / (2.0f * across));
+            depth = std::fmin(depth, (dot(q, up) - dot(p, up) + upwards * sum) / (2.0f * upwards));
+        }
+    auto place = [&](const Vec3& axis, float k) {
+        float low = -1e30f, high = 1e30f;
+        for (const Vec3& p : points) {
+            const float room = k * (dot(p, forward) - depth);
+            low = std::fmax(low, dot(p, axis) - room);
+            high = std::fmin(high, dot(p, axis) + room);
+        }
+        return std::fmin(std::fmax(dot(subject, axis), low), high);
+    };
+    return right * place(right, across) + up * place(up, upwards) + forward * depth;
+}
+
 Vec3 aimRotation(const Vec3& dir)
 {
     float len = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
