@@ -284,9 +284,11 @@ bool ChargeAndBlast::buildEffects(ResourceCheck& need, const RefPtr<Node>& root)
     append(root, spriteNode);
 
     RefPtr<Node> laserNode = during(new ProgramNode(laser, false), FIRST_BEAT, BLAST);
-    if (!chain(laserNode, {additive(), samplers(need, laser, {{"particle", "pointlight.png"}}),
-                           new DrawableParticleSystem(m_laser->getParticles())}))
+    RefPtr<Node> laserSamplers = samplers(need, laser, {{"particle", "pointlight.png"}});
+    if (!chain(laserNode, {additive(), laserSamplers}))
         return false;
+    append(laserSamplers, new DrawableParticleSystem(m_laser->getBeam()));
+    append(laserSamplers, new DrawableParticleSystem(m_laser->getParticles()));
     append(root, laserNode);
 
     RefPtr<Node> ballNode = new ProgramNode(lightBalls, false);

@@ -28,7 +28,8 @@ bool LaserBeam::create(const RefPtr<Node>& laserNode)
     }
     m_laserNode = laserNode;
     m_laserParticles = new ParticleSystem();
-    if (!m_laserParticles->initiate(SPARKS))
+    m_beamSegments = new ParticleSystem();
+    if (!m_laserParticles->initiate(SPARKS) || !m_beamSegments->initiate(BEAM_SEGMENTS))
         return false;
     pose(startState(), kFirstBeat, 0.0f);
     return true;
@@ -94,5 +95,34 @@ void LaserBeam::pose(const State& state, float beat, float value)
         spark.color = carried.color;
         spark.tangent = Vec3((0.8f * q + 0.2f) * carried.color.z, value, t);
         spark.position = from + carried.normal * (2.5f * q + 0.25f) + direction * (t * kBeamLength);
+    }
+    poseBeam(from, direction, beat, value);
+}
+
+void LaserBeam::poseBeam(const Vec3& from, const Vec3& direction, float beat, float value)
+{
+    // Lit as soon as the charge starts, thickening and brightening to the full beam; a flicker
+    // drawn per sixteenth of a beat, the same whatever frame shows it.
+    const float charge = std::fmin(std::fmax(value, 0.0f), 1.0f);
+    const float lit = smoothStep(charge / 0.05f);
+    uint32_t tick = uint32_t(int64_t(std::floor(beat * 16.0f))) * 2654435761u;
+    tick ^= tick >> 15;
+    const float flicker = 0.85f + 0.15f * float(tick & 0xFFFFu) / 65535.0f;
+    const float strength = lit * (0.5f + 0.5f * charge) * flicker;
+    const Vec3 to = from + direction * BEAM_REACH;
+    struct Look
+    {
+        Vec3 colour;
+        float halfWidth;
+    };
+    // The core burns past white, so the glow pass blooms it.
+    const Look looks[BEAM_SEGMENTS] = {{Vec3(2.0f, 1.86f, 1.6f), 0.1f + 0.2f * charge},
+                                       {Vec3(1.5f, 0.57f, 0.09f), 0.5f + 1.0f * charge}};
+    for (int i = 0; i < BEAM_SEGMENTS; ++i) {
+        Particle& segment = m_beamSegments->m_particles[size_t(i)];
+        segment.position = from;
+        segment.normal = to;
+        segment.color = looks[i].colour;
+        segment.tangent = Vec3(looks[i].halfWidth, strength, BEAM_MARK);
     }
 }

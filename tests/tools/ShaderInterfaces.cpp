@@ -49,7 +49,7 @@ std::vector<ProgramInterface> makeTable()
         {"awakening/cuboid_particles", true, VS::Particle, {"POSITION", "NORMAL", "TANGENT"}, {{"diffuse", S2D}}, {{"distortParams", V3}}, kNoBlock},
         {"awakening/forward_particle", true, VS::Particle, {"POSITION", "COLOR", "TANGENT"}, particleLut, {}, kNoBlock},
         {"chargeandblast/cloud_particle", true, VS::Particle, {"POSITION", "TANGENT"}, {{"particle", S2D}}, {{"AnimationParams", V4}}, kNoBlock},
-        {"chargeandblast/laser_particle", true, VS::Particle, {"POSITION", "TANGENT"}, {{"particle", S2D}}, {}, kNoBlock},
+        {"chargeandblast/laser_particle", true, VS::Particle, {"POSITION", "NORMAL", "COLOR", "TANGENT"}, {{"particle", S2D}}, {}, kNoBlock},
         {"chargeandblast/lightball", true, VS::Particle, {"POSITION", "NORMAL", "TANGENT"}, particleLut, {{"calm", F}}, kNoBlock},
         {"chargeandblast/logo_particle", true, VS::Particle, {"POSITION", "COLOR", "TANGENT"}, {{"particle", S2D}}, {{"AnimationParams", V4}}, kNoBlock},
         {"space/planet_exp", true, VS::Mesh, {"POSITION", "NORMAL", "TEXCOORD"}, {{"night", S2D}, {"day", S2D}, {"clouds", S2D}}, {{"explode", F}}, kAtmosphere},

@@ -151,26 +151,37 @@ std::vector<LightwaveItem> chargeAndBlast()
         };
     };
     auto fixed = [](Vec3 v) { return [v](float) { return v; }; };
-    // Camera 0: behind the striding machine towards the islands; the blast from the east.
+    // The late sun stands low over +z (west): the shots look across it or into it, so the light
+    // is hard, the shadows long and the beam crosses the picture. The beam runs from the machine's
+    // stand to the rock island along (-0.66, 0, -0.75); its side towards +x and -z faces the sun.
     LightwaveItem cams[4] = {camera(), camera(), camera(), camera()};
+    // Camera 0: beside the striding machine on its shadow side, the islands beyond; the blast from
+    // the south-east, the sun behind the rock; round the crater into the light.
     cameraPath(cams[0],
-               shots({{528, 544, [&](float b) { return add(body(b), Vec3(16, 5, 18)); },
-                       [&](float b) { return lerp(body(b), islands, 0.45f); }},
-                      {576, 592, [](float b) { return Vec3(-18.0f + (b - kBlast) * 0.3f, 10, 28); }, fixed(Vec3(-50, 16, -6))},
-                      {624, 640, orbit(50, 16, 0.6f, 0.02f), fixed(Vec3(-60, 32, 0))}}),
+               shots({{528, 544, [&](float b) { return add(body(b), Vec3(24.0f, 8.0f, -24.0f)); },
+                       [&](float b) {
+                           const Vec3 ahead = lerp(body(b), islands, 0.3f);
+                           return Vec3(ahead.x, 2.5f, ahead.z);
+                       }},
+                      {576, 592, [](float b) { return Vec3(-10.0f - (b - kBlast) * 0.25f, 9, -40); },
+                       fixed(Vec3(-48, 15, -8))},
+                      {624, 640, orbit(55, 26, 2.3f, 0.02f), fixed(Vec3(-60, 22, 0))}}),
                EnvelopeKey::ST_LINEAR);
-    // Camera 1: the whole field, machine and islands, while the laser charges; later round the
-    // crater and the final pull back.
+    // Camera 1: the whole field from the beam's sunny side while the laser charges, the beam
+    // crossing from the machine to the rock; later round the crater and the final pull back
+    // with the sun low over the islands.
     cameraPath(cams[1],
-               shots({{544, 560, [](float b) { return Vec3(-4.0f - (b - 544) * 0.4f, 20, 42); }, fixed(Vec3(-38, 5, -8))},
+               shots({{544, 560, [](float b) { return Vec3(10.0f - (b - 544) * 0.3f, 15, -44.0f + (b - 544) * 0.2f); },
+                       fixed(Vec3(-32, 5, -6))},
                       {592, 608, orbit(42, 14, 1.9f, 0.03f), fixed(Vec3(-60, 20, 0))},
-                      {640, 656, [](float b) { return Vec3(-10.0f + (b - 640) * 0.5f, 24, 50.0f + (b - 640)); },
-                       fixed(Vec3(-50, 18, -4))}}),
+                      {640, 656, [](float b) { return Vec3(-8.0f + (b - 640) * 0.4f, 22, -50.0f - (b - 640) * 0.8f); },
+                       fixed(Vec3(-50, 14, -4))}}),
                EnvelopeKey::ST_LINEAR);
-    // Camera 2: close on the gun, along the beam to the rock; later close on the metaballs.
+    // Camera 2: close on the gun from the beam's side, the beam running off into the rock; later
+    // close on the metaballs against the sun.
     cameraPath(cams[2],
-               shots({{560, 576, [&](float b) { return add(gunAt(b), Vec3(5.0f, 3.0f, 9.0f - (b - 560) * 0.1f)); },
-                       [&](float b) { return lerp(gunAt(b), kTarget, 0.5f); }},
+               shots({{560, 576, [&](float b) { return add(gunAt(b), Vec3(7.0f - (b - 560) * 0.08f, 3.0f, -7.0f)); },
+                       [&](float b) { return lerp(gunAt(b), kTarget, 0.35f); }},
                       {608, 624, orbit(38, 14, 3.5f, 0.05f), fixed(Vec3(-60, 20, 0))}}),
                EnvelopeKey::ST_LINEAR);
     // Camera 3 is the sun's view for the shadow map, over the machine's stand and the islands.
