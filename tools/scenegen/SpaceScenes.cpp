@@ -1,6 +1,8 @@
 #include "SceneKit.h"
 #include "Scenes.h"
 
+#include "showformats/SunAngles.h"
+
 #include <cmath>
 #include <functional>
 
@@ -34,6 +36,15 @@ float mix(float a, float b, float t)
 // beat 88, seen from the camera of beats 80-96, which looks at the planet's night side with
 // the sun above and behind it.
 constexpr float kCuboidOrbit = 48.0f, kCuboidSpeed = 0.075f, kCuboidFront = 0.9f;
+
+// The sun as Space.params places it (its site and date, the time of day climbing from 6.6 to 7.4
+// hours over the part), 100 units out as the part draws it; the glow round it and the planet's air.
+constexpr float kSunGlow = 8.0f, kPlanetAir = 7.0f;
+
+Vec3 sunAt(float b)
+{
+    return SunAngles::at(172.0f, 0.8f, 0.0f, 0.0f, 6.6f + 0.8f * b / 192.0f).direction() * 100.0f;
+}
 
 Vec3 cuboidAt(float b)
 {
@@ -78,11 +89,23 @@ std::vector<LightwaveItem> space()
         float t = (b - 32) / 16.0f;
         return CameraKey{b, around(0.9f - 0.1f * t, mix(190, 165, t), mix(60, 45, t)), Vec3(0, 12, -30)};
     }));
-    // 5, beats 48-64: across the line from the sun to the planet, close to the sun spraying the
-    // spiral out towards the planet.
+    // 5, beats 48-64: across the line from the sun to the planet, the sun spraying the spiral out
+    // towards the planet: both whole in the picture, the sun high on one side, the planet low on
+    // the other, the spray between them.
     items.push_back(shot(48, 64, 4, [](float b) {
         float t = (b - 48) / 16.0f;
-        return CameraKey{b, Vec3(mix(80, 68, t), mix(40, 44, t), mix(-52, -36, t)), Vec3(8, 30, -58)};
+        const Vec3 eye(mix(80, 68, t), mix(40, 44, t), mix(-52, -36, t));
+        const Vec3 view = Vec3(8, 30, -58) - eye;
+        const Vec3 sun = sunAt(b);
+        std::vector<Vec3> keep;
+        for (float x : {-1.0f, 1.0f})
+            for (float y : {-1.0f, 1.0f})
+                for (float z : {-1.0f, 1.0f}) {
+                    keep.push_back(sun + Vec3(x, y, z) * kSunGlow);
+                    keep.push_back(Vec3(x, y, z) * kPlanetAir);
+                }
+        const Vec3 framed = frameFrom(view, keep, sun * 0.5f, 0.0f, 45.0f * kPi / 180.0f, 16.0f / 9.0f, 0.85f);
+        return CameraKey{b, framed, framed + view};
     }));
     // 6, beats 64-80: chasing the cuboid along the belt, rocks sliding by.
     items.push_back(shot(64, 80, 2, [](float b) {
