@@ -1,6 +1,7 @@
 #include "SceneKit.h"
 #include "Walker.h"
 #include "Scenes.h"
+#include "parts/GreetingFlights.h"
 #include "showformats/LightwaveSceneLoader.h"
 #include "showformats/LightwaveSceneWriter.h"
 #include "support/LogCapture.h"
@@ -99,7 +100,95 @@ void expectFeetOnTheWater(const std::vector<LightwaveItem>& items, const Rig& ri
     EXPECT_LT(planted, samples) << "no foot ever lifts";
 }
 
+// Where a scene camera (field of view 45 degrees, 16:9) sees world points at a beat: x and y
+// from -1 to 1 across the frame, for points in front of it.
+struct View
+{
+    Vec3 eye, forward, right, up;
+
+    View(const LightwaveItem& camera, float beat)
+    {
+        scene::Pose pose = poseAt(camera, beat);
+        eye = pose.position;
+        const float heading = pose.rotation.x, pitch = pose.rotation.y;
+        forward = Vec3(std::sin(heading) * std::cos(pitch), -std::sin(pitch), std::cos(heading) * std::cos(pitch));
+        right = normalize(cross(forward, Vec3(0, 1, 0)));
+        up = cross(right, forward);
+    }
+    bool inFrame(const Vec3& p) const
+    {
+        const Vec3 d = p - eye;
+        const float depth = dot(d, forward), half = std::tan(45.0f * 3.14159265f / 360.0f);
+        return depth > 1.0f && std::fabs(dot(d, right) / depth) <= half * 16.0f / 9.0f &&
+               std::fabs(dot(d, up) / depth) <= half;
+    }
+};
+
+// The machine's body and the joints of its legs, feet included.
+std::vector<Vec3> machinePoints(const std::vector<LightwaveItem>& items, const Rig& rig, float beat)
+{
+    std::vector<Vec3> points = {pieceWorld(items, rig.body, beat).getTranslation()};
+    for (const auto& leg : rig.legs) {
+        for (int piece : leg)
+            points.push_back(pieceWorld(items, piece, beat).getTranslation());
+        points.push_back(pieceWorld(items, leg.back(), beat).transformPoint(Vec3(2, 0, 0)));
+    }
+    return points;
+}
+
+int countInFrame(const View& view, const std::vector<Vec3>& points)
+{
+    int n = 0;
+    for (const Vec3& p : points)
+        n += view.inFrame(p);
+    return n;
+}
+
 } // namespace
+
+TEST(SceneSet, FramingHoldsThePointsAndCentresTheSubjectWhereThereIsRoom)
+{
+    const float fov = 45.0f * scene::kPi / 180.0f, aspect = 16.0f / 9.0f, margin = 0.8f;
+    const float halfAcross = std::tan(fov * 0.5f) * aspect * margin, halfUp = std::tan(fov * 0.5f) * margin;
+    struct Case
+    {
+        const char* what;
+        Vec3 direction;
+        std::vector<Vec3> points;
+        Vec3 subject;
+        float nearest;
+    };
+    const Case cases[] = {
+        {"one point, kept at the nearest distance", {0, 0, -1}, {{2, 1, -5}}, {2, 1, -5}, 10.0f},
+        {"a wide row seen square on", {0, 0, -1}, {{-20, 0, 0}, {20, 0, 0}}, {0, 0, 0}, 1.0f},
+        {"a near subject and a far thing to the side", {0, -0.1f, -1}, {{0, 0, 0}, {-30, 2, -40}}, {0, 0, 0}, 8.0f},
+        {"a tall column seen from above", {0.3f, -0.8f, 0.2f}, {{0, -50, 0}, {0, 50, 0}}, {0, 0, 0}, 2.0f},
+    };
+    for (const Case& c : cases) {
+        const Vec3 eye = scene::frameFrom(c.direction, c.points, c.subject, c.nearest, fov, aspect, margin);
+        const Vec3 forward = normalize(c.direction);
+        const Vec3 right = normalize(cross(forward, Vec3(0, 1, 0))), up = cross(right, forward);
+        bool touches = false;
+        for (const Vec3& p : c.points) {
+            const Vec3 d = p - eye;
+            const float depth = dot(d, forward);
+            ASSERT_GT(depth, 0.0f) << c.what;
+            EXPECT_LE(std::fabs(dot(d, right)), halfAcross * depth * 1.0001f) << c.what;
+            EXPECT_LE(std::fabs(dot(d, up)), halfUp * depth * 1.0001f) << c.what;
+            touches = touches || std::fabs(dot(d, right)) > halfAcross * depth * 0.999f ||
+                      std::fabs(dot(d, up)) > halfUp * depth * 0.999f;
+        }
+        const Vec3 toSubject = c.subject - eye;
+        EXPECT_GE(dot(toSubject, forward), c.nearest - 1e-3f) << c.what << ": closer than the nearest";
+        // Either as close as allowed, or as close as the points allow (one of them on the margin).
+        EXPECT_TRUE(touches || std::fabs(dot(toSubject, forward) - c.nearest) < 1e-3f) << c.what;
+    }
+    // With room to spare the subject sits in the middle of the picture.
+    const Vec3 eye = scene::frameFrom({0, 0, -1}, {{2, 1, -5}}, {2, 1, -5}, 10.0f, fov, aspect, margin);
+    EXPECT_NEAR(eye.x, 2.0f, 1e-4f);
+    EXPECT_NEAR(eye.y, 1.0f, 1e-4f);
+    EXPECT_NEAR(eye.z, 5.0f, 1e-4f);
+}
 
 TEST(SceneSet, EveryFileLoadsWithTheItemShapeItsPartNeeds)
 {
@@ -161,6 +250,38 @@ TEST(SceneSet, TheAwakeningMachineWalksWithItsFeetOnTheWater)
     expectFeetOnTheWater(items, rig, 400, 528);
 }
 
+TEST(SceneSet, TheGreetingShotsShowTheirGreetingAndTheMachineWholeOrNotAtAll)
+{
+    auto items = roundTrip(scene::sceneFiles()[2]);
+    ASSERT_GE(items.size(), 21u);
+    Rig rig = findRig(items, 17);
+    ASSERT_EQ(rig.legs.size(), 4u);
+    int withMachine = 0;
+    for (int k = 0; k < kGreetingCount; ++k) {
+        // Cameras 0 and 1 take the greetings in turn, a bar each, while the greeting forms and is read.
+        const LightwaveItem& camera = items[items.size() - 4 + size_t(k % 2)];
+        const GreetingFlight& flight = kGreetingFlights[k];
+        const Vec3 across = greetingReadingSide(k).x != 0.0f ? Vec3(0, 0, 1) : Vec3(1, 0, 0);
+        bool machineSeen = true;
+        for (float beat : {400.0f + 4.0f * float(k) + 1.5f, 400.0f + 4.0f * float(k) + 3.9f}) {
+            View view(camera, beat);
+            for (float x : {-4.0f, 4.0f})
+                for (float y : {-2.0f, 2.0f})
+                    EXPECT_TRUE(view.inFrame(flight.p2 + across * x + Vec3(0, y, 0)))
+                        << "greeting " << k << " cut at beat " << beat;
+            const std::vector<Vec3> machine = machinePoints(items, rig, beat);
+            const int seen = countInFrame(view, machine);
+            EXPECT_TRUE(seen == 0 || seen == int(machine.size()))
+                << "greeting " << k << " at beat " << beat << " cuts the machine: " << seen << " of "
+                << machine.size() << " points in frame";
+            machineSeen = machineSeen && seen > 0;
+        }
+        withMachine += machineSeen;
+    }
+    // The machine wakes behind the greetings: all but the sideways one show it.
+    EXPECT_GE(withMachine, kGreetingCount - 1);
+}
+
 TEST(SceneSet, TheChargingMachineHasOneLaserPieceAndEnoughPipes)
 {
     auto items = roundTrip(scene::sceneFiles()[3]);
@@ -200,6 +321,42 @@ TEST(SceneSet, TheChargingMachineHasOneLaserPieceAndEnoughPipes)
         EXPECT_EQ(items[i].target, -1);
     }
     expectFeetOnTheWater(items, rig, 528, 656);
+}
+
+TEST(SceneSet, TheChargeShotsKeepTheMachineWholeAndTheBeamCrossingThePicture)
+{
+    auto items = roundTrip(scene::sceneFiles()[3]);
+    ASSERT_GE(items.size(), 69u);
+    Rig rig = findRig(items, 34);
+    ASSERT_EQ(rig.legs.size(), 4u);
+    int laserPiece = -1;
+    for (int i = 0; i < 34; ++i)
+        if (!items[i].animated[0] && !items[i].animated[1] && items[i].animated[2])
+            laserPiece = i;
+    ASSERT_GE(laserPiece, 0);
+    // ChargeAndBlast.params cuts from camera 0 to 1 at 544 and to 2 at 560; the laser charges
+    // from 544 and fires into the rock island at (-36, 4, -18) until 576.
+    const LightwaveItem* cameras = &items[items.size() - 4];
+    for (float beat = 529.0f; beat < 544.0f; beat += 1.0f) {
+        const std::vector<Vec3> machine = machinePoints(items, rig, beat);
+        EXPECT_EQ(countInFrame(View(cameras[0], beat), machine), int(machine.size())) << "machine cut at " << beat;
+    }
+    for (float beat = 545.0f; beat < 576.0f; beat += 1.0f) {
+        const View view(cameras[beat < 560.0f ? 1 : 2], beat);
+        const Vec3 muzzle = pieceWorld(items, laserPiece, beat).getTranslation();
+        const Vec3 rock(-36, 4, -18);
+        // Both ends of the beam in the picture, and the beam seen from its side: it crosses at
+        // least a quarter of the picture's width.
+        EXPECT_TRUE(view.inFrame(muzzle)) << "gun out of frame at " << beat;
+        EXPECT_TRUE(view.inFrame(muzzle + (rock - muzzle) * 0.8f)) << "beam's end out of frame at " << beat;
+        auto across = [&](const Vec3& p) {
+            const Vec3 d = p - view.eye;
+            return dot(d, view.right) / dot(d, view.forward);
+        };
+        EXPECT_GT(std::fabs(across(muzzle) - across(muzzle + (rock - muzzle) * 0.8f)),
+                  0.5f * std::tan(45.0f * 3.14159265f / 360.0f) * 16.0f / 9.0f)
+            << "beam seen end on at " << beat;
+    }
 }
 
 TEST(SceneSet, AimTurnsAPiecesAxisOntoTheDirection)

@@ -348,10 +348,15 @@ TEST_F(ShaderRenderTest, EveryParticleProgramDrawsItsParticleAndSkipsAnEmptyOne)
         {"waterisland/lightball", {0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 1, 0.5f}, {}},
         {"chargeandblast/lightball", {0, 0, 0, 0, 0, 0, 0, 8, 0, 4, 1, 0.5f}, {}},
         {"chargeandblast/laser_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0.3f}, {}},
+        // A segment of the beam: a band from (-3, 0, 0) to (3, 0, 0), its half width in place of a size.
+        {"chargeandblast/laser_particle", {-3, 0, 0, 3, 0, 0, 1, 0.5f, 0.2f, 0.5f, 1, -16}, {}},
         {"chargeandblast/cloud_particle", {0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0.5f, 1}, {}},
         {"chargeandblast/logo_particle", {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 1, 0.5f}, {}},
         {"waterisland/circles", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.05f, 1, 1}, {{"time", 200.0f}}},
-        {"awakening/circles", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0.1f, 1, 1}, {{"scale", 20.0f}, {"vortex_radius", 10.0f}}},
+        // On the shell's inner sphere along +x a quarter up: a quarter up the funnel, which the
+        // vortex angle turns to face the camera.
+        {"awakening/circles", {9.6824584f, 2.5f, 0, 0, 0, 0, 0, 0, 0, 0.1f, 1, 1},
+         {{"scale", 20.0f}, {"vortex_radius", 10.0f}, {"vortex_angle", 0.9457963f}}},
         {"awakening/forward_particle", {0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 1, 1, 1}, {}},
         {"awakening/cuboid_particles", {0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0.5f}, {}},
         {"waterisland/freezeframes", {0, -1, 0, 0, 1, 0, 1, 0, 0, 3, 1, 1}, {}},

@@ -103,7 +103,9 @@ Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec
                float fovY, float aspect, float margin)
 {
     const Vec3 forward = normalize(direction);
-    const Vec3 right = normalize(cross(forward, Vec3(0.0f, 1.0f, 0.0f)));
+    // Looking straight up or down, the picture's x runs along world x.
+    const Vec3 side = cross(forward, Vec3(0.0f, 1.0f, 0.0f));
+    const Vec3 right = dot(side, side) > 1e-12f ? normalize(side) : Vec3(1.0f, 0.0f, 0.0f);
     const Vec3 up = cross(right, forward);
     // In the view's axes a point at (a, b, c) is in frame from an eye at (x, y, e) while
     // |a - x| <= k (c - e) across and likewise upwards: a band of x (and of y) for each eye

@@ -118,3 +118,42 @@ TEST_F(LaserBeamTest, APieceWithoutParentOrASecondPieceIsRefused)
                                                      "LaserBeam: the laser's piece has no parent to aim it",
                                                      "LaserBeam: a second piece would fire the laser"}));
 }
+
+TEST_F(LaserBeamTest, TheBeamReachesFromThePieceDownItsAimAndGrowsWithTheCharge)
+{
+    // A beam along world -y from the gun, as in the sparks' test.
+    Gun vertical(Vec3(3.0f, 10.0f, -2.0f), Vec3());
+    RefPtr<LaserBeam> laser = new LaserBeam();
+    ASSERT_TRUE(laser->create(vertical.gun));
+    const Vec3 muzzle = vertical.gun->getWorldPosition();
+    const LaserBeam::State state = laser->startState();
+    const std::vector<Particle>& beam = laser->getBeam()->m_particles;
+    ASSERT_EQ(beam.size(), size_t(LaserBeam::BEAM_SEGMENTS));
+    float lastWidth[LaserBeam::BEAM_SEGMENTS] = {}, lastStrength = 0.0f;
+    for (float value : {0.0f, 0.1f, 0.5f, 1.0f}) {
+        laser->pose(state, 560.0f, value);
+        for (size_t i = 0; i < beam.size(); ++i) {
+            const Particle& segment = beam[i];
+            EXPECT_EQ(segment.tangent.z, LaserBeam::BEAM_MARK) << "segment " << i;
+            EXPECT_EQ(segment.position, muzzle);
+            EXPECT_NEAR(segment.normal.x, muzzle.x, 1e-4f);
+            EXPECT_NEAR(segment.normal.y, muzzle.y - LaserBeam::BEAM_REACH, 1e-4f);
+            EXPECT_NEAR(segment.normal.z, muzzle.z, 1e-4f);
+            // Wider and brighter with the charge; dark while the laser is off.
+            EXPECT_GT(segment.tangent.x, lastWidth[i]) << "value " << value;
+            lastWidth[i] = segment.tangent.x;
+            if (value == 0.0f)
+                EXPECT_EQ(segment.tangent.y, 0.0f);
+            else
+                EXPECT_GT(segment.tangent.y, lastStrength * 0.85f) << "value " << value;
+        }
+        lastStrength = beam[0].tangent.y;
+    }
+    // The flicker is drawn from the beat alone: the same beat gives the same beam.
+    laser->pose(state, 570.3f, 1.0f);
+    const float strength = beam[0].tangent.y;
+    laser->pose(state, 561.0f, 1.0f);
+    laser->pose(state, 570.3f, 1.0f);
+    EXPECT_EQ(beam[0].tangent.y, strength);
+    EXPECT_GT(strength, 0.8f);
+}
