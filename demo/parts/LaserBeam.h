@@ -59,11 +59,10 @@ public:
 private:
     // Where the beam leaves the piece and the point it aims at, from their world matrices.
     void beam(Vec3& from, Vec3& direction, Vec3& across, Vec3& across2) const;
-
-    RefPtr<Node> m_laserNode;
     // The beam's segments at `beat` for the laser's `value`, from the piece along `direction`.
     void poseBeam(const Vec3& from, const Vec3& direction, float beat, float value);
 
+    RefPtr<Node> m_laserNode;
     RefPtr<ParticleSystem> m_laserParticles;
     RefPtr<ParticleSystem> m_beamSegments;
 };
