@@ -171,7 +171,7 @@ std::vector<LightwaveItem> chargeAndBlast()
     // crossing from the machine to the rock; later round the crater and the final pull back
     // with the sun low over the islands.
     cameraPath(cams[1],
-               shots({{544, 560, [](float b) { return Vec3(10.0f - (b - 544) * 0.3f, 15, -44.0f + (b - 544) * 0.2f); },
+               shots({{544, 560, [](float b) { return Vec3(8.0f - (b - 544) * 0.3f, 14, -38.0f + (b - 544) * 0.2f); },
                        fixed(Vec3(-32, 5, -6))},
                       {592, 608, orbit(42, 14, 1.9f, 0.03f), fixed(Vec3(-60, 20, 0))},
                       {640, 656, [](float b) { return Vec3(-8.0f + (b - 640) * 0.4f, 22, -50.0f - (b - 640) * 0.8f); },
@@ -180,8 +180,8 @@ std::vector<LightwaveItem> chargeAndBlast()
     // Camera 2: close on the gun from the beam's side, the beam running off into the rock; later
     // close on the metaballs against the sun.
     cameraPath(cams[2],
-               shots({{560, 576, [&](float b) { return add(gunAt(b), Vec3(7.0f - (b - 560) * 0.08f, 3.0f, -7.0f)); },
-                       [&](float b) { return lerp(gunAt(b), kTarget, 0.35f); }},
+               shots({{560, 576, [&](float b) { return add(gunAt(b), Vec3(8.0f - (b - 560) * 0.08f, 3.0f, -8.0f)); },
+                       [&](float b) { return lerp(gunAt(b), kTarget, 0.25f); }},
                       {608, 624, orbit(38, 14, 3.5f, 0.05f), fixed(Vec3(-60, 20, 0))}}),
                EnvelopeKey::ST_LINEAR);
     // Camera 3 is the sun's view for the shadow map, over the machine's stand and the islands.
