@@ -113,6 +113,8 @@ TEST(FlashGuard, ReducedFlashingKeepsTheStretchesWithinTheLimitAndSoftensTheWhit
     ASSERT_EQ(reduced.size(), 4u);
     for (const Result& r : reduced)
         EXPECT_FALSE(r.fails()) << r.what << ": " << flash::summarise(r.seconds, r.thresholds);
-    // As made, the white-out changes the picture's mean luminance by 0.7 in one frame.
-    EXPECT_LT(reduced[3].steepestMeanChange, 0.1f) << "the blast's white-out is a quick fade";
+    // As made, the white-out changes the picture's mean luminance by 0.7 in one frame. The cut
+    // into the blast's shot, from the dark rock to the sunlit sky, moves it by about 0.12 itself:
+    // a step, not a flash, and what a quick fade must stay well under.
+    EXPECT_LT(reduced[3].steepestMeanChange, 0.2f) << "the blast's white-out is a quick fade";
 }

@@ -115,10 +115,11 @@ struct View
         right = normalize(cross(forward, Vec3(0, 1, 0)));
         up = cross(right, forward);
     }
-    bool inFrame(const Vec3& p) const
+    // Within `margin` of the frame's half width and height.
+    bool inFrame(const Vec3& p, float margin = 1.0f) const
     {
         const Vec3 d = p - eye;
-        const float depth = dot(d, forward), half = std::tan(45.0f * 3.14159265f / 360.0f);
+        const float depth = dot(d, forward), half = margin * std::tan(45.0f * 3.14159265f / 360.0f);
         return depth > 1.0f && std::fabs(dot(d, right) / depth) <= half * 16.0f / 9.0f &&
                std::fabs(dot(d, up) / depth) <= half;
     }
@@ -136,11 +137,12 @@ std::vector<Vec3> machinePoints(const std::vector<LightwaveItem>& items, const R
     return points;
 }
 
+// Joints in frame with room for the limbs' thickness round them.
 int countInFrame(const View& view, const std::vector<Vec3>& points)
 {
     int n = 0;
     for (const Vec3& p : points)
-        n += view.inFrame(p);
+        n += view.inFrame(p, 0.9f);
     return n;
 }
 
@@ -341,13 +343,18 @@ TEST(SceneSet, TheChargeShotsKeepTheMachineWholeAndTheBeamCrossingThePicture)
         const std::vector<Vec3> machine = machinePoints(items, rig, beat);
         EXPECT_EQ(countInFrame(View(cameras[0], beat), machine), int(machine.size())) << "machine cut at " << beat;
     }
-    for (float beat = 545.0f; beat < 576.0f; beat += 1.0f) {
+    for (float beat = 544.0f; beat < 576.0f; beat += 0.5f) {
         const View view(cameras[beat < 560.0f ? 1 : 2], beat);
         const Vec3 muzzle = pieceWorld(items, laserPiece, beat).getTranslation();
         const Vec3 rock(-36, 4, -18);
         // Both ends of the beam in the picture, and the beam seen from its side: it crosses at
         // least a quarter of the picture's width.
         EXPECT_TRUE(view.inFrame(muzzle)) << "gun out of frame at " << beat;
+        // The field shot holds the whole machine too; the close one is on the gun alone.
+        if (beat < 560.0f) {
+            const std::vector<Vec3> machine = machinePoints(items, rig, beat);
+            EXPECT_EQ(countInFrame(view, machine), int(machine.size())) << "machine cut at " << beat;
+        }
         EXPECT_TRUE(view.inFrame(muzzle + (rock - muzzle) * 0.8f)) << "beam's end out of frame at " << beat;
         auto across = [&](const Vec3& p) {
             const Vec3 d = p - view.eye;

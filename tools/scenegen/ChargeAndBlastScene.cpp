@@ -172,7 +172,7 @@ std::vector<LightwaveItem> chargeAndBlast()
     // with the sun low over the islands.
     cameraPath(cams[1],
                shots({{544, 560, [](float b) { return Vec3(8.0f - (b - 544) * 0.3f, 14, -38.0f + (b - 544) * 0.2f); },
-                       fixed(Vec3(-32, 5, -6))},
+                       fixed(Vec3(-29, 5, -4))},
                       {592, 608, orbit(42, 14, 1.9f, 0.03f), fixed(Vec3(-60, 20, 0))},
                       {640, 656, [](float b) { return Vec3(-8.0f + (b - 640) * 0.4f, 22, -50.0f - (b - 640) * 0.8f); },
                        fixed(Vec3(-50, 14, -4))}}),
