@@ -25,7 +25,7 @@ TEST(PartRecords, EveryPartsSkyAndSeaAreReadFromItsParameterFile)
         {"Space", false, false, 6.6f, 0.8f, 2.0f, 0},
         {"WaterIsland", false, true, 9.0f, 0.75f, 1.8f, 0},
         {"Awakening", true, true, 15.0f, 0.7f, 3.5f, 0},
-        {"ChargeAndBlast", true, true, 17.0f, 0.7f, 2.5f, 1},
+        {"ChargeAndBlast", true, true, 17.0f, 0.7f, 1.8f, 1},
         {"Vondrel", false, true, 18.6f, 0.7f, 3.8f, 2},
     };
     for (const Case& c : cases) {
