@@ -81,7 +81,8 @@ void main()
     vec3 color = mix(body, reflection, fresnel) + glint;
 
     // Foam on compressed and high crests. Far away the mesh is too coarse for crests: no foam
-    // there, only where it can be seen; its pattern is read only where crests make it show.
+    // there, only where it can be seen. (llvmpipe runs every branch for every pixel, so the
+    // branches here and above keep the picture but not the fetches.)
     float foamAmount = saturate(vFold * 1.3 + max(vHeight - 0.65, 0.0) * 1.5) * (1.0 - smoothstep(80.0, 250.0, dist));
     if (foamAmount > 0.03) {
         foamAmount *= texture(foam, vWorld.xz * 0.11 + vec2(0.0, 0.013) * t).r;
