@@ -37,7 +37,8 @@ std::array<Plane, 6> clipPlanes(const Mat4& m)
 }
 
 // False when every corner lies beyond one plane by more than the waves reach.
-bool mayShow(const std::array<Plane, 6>& planes, const float (*corners)[2], int count)
+template <size_t N>
+bool mayShow(const std::array<Plane, N>& planes, const float (*corners)[2], int count)
 {
     for (const Plane& p : planes) {
         const float reach = SeaModel::WAVE_REACH * (std::abs(p.b) + std::hypot(p.a, p.c));
@@ -50,14 +51,30 @@ bool mayShow(const std::array<Plane, 6>& planes, const float (*corners)[2], int 
     return true;
 }
 
-} // namespace
-
-SeaModel::SeaModel(const RefPtr<Mesh>& mesh, const BandRadii& radii) : m_mesh(mesh), m_radii(radii) {}
-
-SeaModel::Bins SeaModel::visibleBins(const Mat4& modelViewProjection, const BandRadii& radii)
+// The four sides of the square x, y in [0, w] of a map matrix (inside: >= 0), in unit form.
+std::array<Plane, 4> mapSquarePlanes(const Mat4& m)
 {
-    const std::array<Plane, 6> planes = clipPlanes(modelViewProjection);
-    Bins visible;
+    auto row = [&m](int r) { return std::array<float, 4>{m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2], m.m[4 * r + 3]}; };
+    const auto w = row(3);
+    std::array<Plane, 4> planes{};
+    for (int axis = 0; axis < 2; ++axis) {
+        const auto r = row(axis);
+        const std::array<float, 4> low = r;
+        const std::array<float, 4> high = {w[0] - r[0], w[1] - r[1], w[2] - r[2], w[3] - r[3]};
+        int side = 0;
+        for (const auto& q : {low, high}) {
+            const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+            planes[size_t(2 * axis + side++)] =
+                length > 1e-12f ? Plane{q[0] / length, q[1] / length, q[2] / length, q[3] / length} : Plane{0, 0, 0, 0};
+        }
+    }
+    return planes;
+}
+
+template <size_t N>
+SeaModel::Bins binsInside(const std::array<Plane, N>& planes, const SeaModel::BandRadii& radii)
+{
+    SeaModel::Bins visible;
     const float r = radii[0];
     const float fan[4][2] = {{-r, -r}, {r, -r}, {r, r}, {-r, r}};
     visible[0] = mayShow(planes, fan, 4);
@@ -79,11 +96,34 @@ SeaModel::Bins SeaModel::visibleBins(const Mat4& modelViewProjection, const Band
     return visible;
 }
 
+} // namespace
+
+SeaModel::SeaModel(const RefPtr<Mesh>& mesh, const BandRadii& radii, ShadowMapSide side)
+    : m_mesh(mesh), m_radii(radii), m_side(side)
+{
+}
+
+SeaModel::Bins SeaModel::visibleBins(const Mat4& modelViewProjection, const BandRadii& radii)
+{
+    return binsInside(clipPlanes(modelViewProjection), radii);
+}
+
+SeaModel::Bins SeaModel::binsTouchingMap(const Mat4& modelToMap, const BandRadii& radii)
+{
+    // A point beyond one side has x or y outside [0, 1] after the division, or w <= 0 where
+    // the lookup finds nothing either.
+    return binsInside(mapSquarePlanes(modelToMap), radii);
+}
+
 void SeaModel::onDraw(RefPtr<Device>& device, float)
 {
     ASSERT(m_mesh != 0);
     ASSERT(m_mesh->getIndexBinCount() == WaterGrid::BIN_COUNT);
-    const Bins visible = visibleBins(device->getMatrix4(SM_MODEL_VIEW_PROJECTION), m_radii);
+    Bins visible = visibleBins(device->getMatrix4(SM_MODEL_VIEW_PROJECTION), m_radii);
+    if (m_side != ShadowMapSide::ALL) {
+        const Bins touching = binsTouchingMap(device->getMatrix4(SM_TEXTURE) * device->getMatrix4(SM_WORLD), m_radii);
+        visible &= m_side == ShadowMapSide::TOUCHING ? touching : ~touching;
+    }
     if (visible.none())
         return;
     device->setVertexBuffer(m_mesh->getVertexBuffer());
@@ -118,10 +158,10 @@ SeaModel::BandRadii SeaModel::bandRadii(float minRadius, float maxRadius)
     return radii;
 }
 
-RefPtr<SeaModel> radialSeaModel(const RefPtr<Mesh>& mesh)
+RefPtr<SeaModel> radialSeaModel(const RefPtr<Mesh>& mesh, SeaModel::ShadowMapSide side)
 {
     SeaModel::BandRadii radii{};
     for (int b = 0; b <= WaterGrid::BANDS; ++b)
         radii[size_t(b)] = radialWaterMeshRadius(WaterGrid::BAND_RINGS[b]);
-    return new SeaModel(mesh, radii);
+    return new SeaModel(mesh, radii, side);
 }

@@ -18,18 +18,20 @@
 // the default radii), and rows of triangles stitch each coarser ring to the finer one after it.
 //
 // The triangles are stored in bins a camera can skip: first the fan, then 32 sectors of 8
-// segments each, every sector cut into 5 bands of rings (the rings between BAND_RINGS[b]
+// segments each, every sector cut into 12 bands of rings (the rings between BAND_RINGS[b]
 // and BAND_RINGS[b + 1]); every bin is one contiguous run of indices, sector by sector and
 // within a sector from the centre out. Most of the grid's triangles are beside or behind
-// any view, and the pieces are small enough that few of those are drawn.
+// any view, and the pieces are small enough that few of those are drawn; the bands are
+// narrow enough for a shadowed sea to leave most of its pieces beside the shadow map to the
+// plain program (SeaModel).
 struct WaterGrid
 {
     static constexpr int RINGS = 256;
     static constexpr int SEGMENTS = 256;
     static constexpr int SECTORS = 32;
     static constexpr int SECTOR_SEGMENTS = SEGMENTS / SECTORS;
-    static constexpr int BANDS = 5;
-    static constexpr int BAND_RINGS[BANDS + 1] = {0, 40, 96, 144, 192, RINGS - 1};
+    static constexpr int BANDS = 12;
+    static constexpr int BAND_RINGS[BANDS + 1] = {0, 40, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, RINGS - 1};
     static constexpr int BIN_COUNT = 1 + SECTORS * BANDS;
     static constexpr int CENTRE = RINGS * SEGMENTS;
     static constexpr int VERTEX_COUNT = RINGS * SEGMENTS + 1;

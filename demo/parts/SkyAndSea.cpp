@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kAtmosphereBlock = "AtmosphereModel";
 constexpr const char* kWaterBlock = "GerstnerWaveModel";
+// The sea without the shadow map, for the pieces that lie clear of it.
+constexpr const char* kPlainSeaProgram = "waterisland/water";
 
 } // namespace
 
@@ -30,18 +32,25 @@ bool SkyAndSea::setParameters(const AtmosphereRecord& atmosphere, const WaterRec
     return m_atmosphere->setParameters(atmosphere) && m_water->setWaves(water);
 }
 
-bool SkyAndSea::setupBlocks(const char* part, const RefPtr<Program>& sea)
+bool SkyAndSea::hasBothBlocks(const char* part, const Program& sea)
 {
     for (const char* block : {kAtmosphereBlock, kWaterBlock})
-        if (!sea->haveUniformBlock(block)) {
-            Log::instance().writeFormatted("%s: program %s has no block %s", part, sea->getName().c_str(), block);
+        if (!sea.haveUniformBlock(block)) {
+            Log::instance().writeFormatted("%s: program %s has no block %s", part, sea.getName().c_str(), block);
             return false;
         }
-    if (sea->getUniformBlock(kAtmosphereBlock).index == sea->getUniformBlock(kWaterBlock).index) {
+    if (sea.getUniformBlock(kAtmosphereBlock).index == sea.getUniformBlock(kWaterBlock).index) {
         Log::instance().writeFormatted("%s: program %s binds its two blocks at one point", part,
-                                       sea->getName().c_str());
+                                       sea.getName().c_str());
         return false;
     }
+    return true;
+}
+
+bool SkyAndSea::setupBlocks(const char* part, const RefPtr<Program>& sea)
+{
+    if (!hasBothBlocks(part, *sea))
+        return false;
     if (!m_atmosphere->setupUniformBlockIndicies(sea) || !m_water->setupUniformBlockIndicies(sea))
         return false;
     m_atmosphereBuffer = makeUniformRing(sea->getUniformBlock(kAtmosphereBlock).dataSize);
@@ -91,11 +100,18 @@ bool SkyAndSea::build(ResourceCheck& need, const ForwardScene* part, const RefPt
                            cloudModel}))
         return false;
 
-    RefPtr<MultipleUniformBlockNode> blocks = new MultipleUniformBlockNode();
-    blocks->addUniformBlock(m_waterBuffer, sea->getUniformBlock(kWaterBlock).index);
-    blocks->addUniformBlock(m_atmosphereBuffer, atmosphereBinding(*sea));
+    // The pieces of the sea clear of the shadow map are drawn without it (see SeaModel).
+    RefPtr<Program> plainSea = need.program(kPlainSeaProgram);
+    if (!need.ok() || !hasBothBlocks(need.part(), *plainSea))
+        return false;
+    auto seaBlocks = [this](const Program& program) {
+        RefPtr<MultipleUniformBlockNode> blocks = new MultipleUniformBlockNode();
+        blocks->addUniformBlock(m_waterBuffer, program.getUniformBlock(kWaterBlock).index);
+        blocks->addUniformBlock(m_atmosphereBuffer, program.getUniformBlock(kAtmosphereBlock).index);
+        return blocks;
+    };
     RefPtr<Node> seaNode = new ProgramNode(sea, false);
-    if (!chain(seaNode, {blocks,
+    if (!chain(seaNode, {seaBlocks(*sea),
                          samplers(need, sea,
                                   {{"diffuse", "water_color.jpg"},
                                    {"specular", "water_spec.jpg"},
@@ -104,11 +120,21 @@ bool SkyAndSea::build(ResourceCheck& need, const ForwardScene* part, const RefPt
                                    {"cracks", "cracks.jpg"},
                                    {"env", "mountains-256.dds"},
                                    {"depth", "shadow_depth"}}),
-                         radialSeaModel(seaMesh)}))
+                         radialSeaModel(seaMesh, SeaModel::ShadowMapSide::TOUCHING)}))
+        return false;
+    RefPtr<Node> plainSeaNode = new ProgramNode(plainSea, false);
+    if (!chain(plainSeaNode, {seaBlocks(*plainSea),
+                              samplers(need, plainSea,
+                                       {{"diffuse", "water_color.jpg"},
+                                        {"specular", "water_spec.jpg"},
+                                        {"bumpmap", "water_dot3.jpg"},
+                                        {"foam", "foam.jpg"},
+                                        {"env", "mountains-256.dds"}}),
+                              radialSeaModel(seaMesh, SeaModel::ShadowMapSide::CLEAR)}))
         return false;
 
     branch = new Group();
-    for (const RefPtr<Node>& child : {seaNode, skyNode, cloudNode})
+    for (const RefPtr<Node>& child : {seaNode, plainSeaNode, skyNode, cloudNode})
         append(branch, child);
     return true;
 }

@@ -12,7 +12,8 @@ class ForwardScene;
 
 // The open sky, its clouds and the shadowed sea that the machine parts stand in: the sky and
 // sea models, their rings of uniform blocks, and the three branches that draw them (the dome
-// and the clouds centred on the viewer, the radial sea reading the shadow map).
+// and the clouds centred on the viewer, the radial sea reading the shadow map where it may fall
+// and the plain sea program elsewhere).
 class SkyAndSea : public Object
 {
 public:
@@ -45,6 +46,9 @@ public:
     int atmosphereBinding(const Program& program) const;
 
 private:
+    // Both blocks declared, at two binding points; else false with a log line naming the part.
+    static bool hasBothBlocks(const char* part, const Program& sea);
+
     RefPtr<AtmosphereModel> m_atmosphere;
     RefPtr<UniformBuffer> m_atmosphereBuffer;
     RefPtr<WaterModel> m_water;

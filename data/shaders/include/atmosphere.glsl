@@ -63,21 +63,35 @@ vec3 atmTransmittance(float distance) { return exp(-atmExtinction() * max(distan
 // exposure shows it brighter. Sky and haze share the gain so the horizon stays seamless.
 const float SKY_GAIN = 2.5;
 
-// Light scattered into a ray of the given length towards dir.
-vec3 atmInscatter(vec3 dir, float distance)
+// The sun of this frame, the same for every point: a stage that needs it per pixel can work it
+// out once per vertex and hand it on (the rasterizer evaluates uniform-only terms per pixel).
+struct AtmSun
 {
-    float cosTheta = dot(dir, atmSunDirection());
-    return atmAngularScattering(cosTheta) * atmSunRadiance() * atmScatterIntegral(atmExtinction(), max(distance, 0.0)) * SKY_GAIN;
+    vec3 direction; // atmSunDirection()
+    vec3 radiance;  // atmSunRadiance()
+};
+
+AtmSun atmSun() { return AtmSun(atmSunDirection(), atmSunRadiance()); }
+
+// Light scattered into a ray of the given length towards dir.
+vec3 atmInscatter(vec3 dir, float distance, AtmSun sun)
+{
+    float cosTheta = dot(dir, sun.direction);
+    return atmAngularScattering(cosTheta) * sun.radiance * atmScatterIntegral(atmExtinction(), max(distance, 0.0)) * SKY_GAIN;
 }
 
+vec3 atmInscatter(vec3 dir, float distance) { return atmInscatter(dir, distance, atmSun()); }
+
 // Aerial perspective of a surface radiance seen at a world position.
-vec3 atmApply(vec3 radiance, vec3 worldPos)
+vec3 atmApply(vec3 radiance, vec3 worldPos, AtmSun sun)
 {
     vec3 d = worldPos - atmEye();
     float s = length(d);
     vec3 dir = s > 1e-5 ? d / s : vec3(0.0, 0.0, -1.0);
-    return radiance * atmTransmittance(s) + atmInscatter(dir, s);
+    return radiance * atmTransmittance(s) + atmInscatter(dir, s, sun);
 }
+
+vec3 atmApply(vec3 radiance, vec3 worldPos) { return atmApply(radiance, worldPos, atmSun()); }
 
 // Path through a spherical shell of air from the ground; finite at and below the horizon.
 // The shell is sized so that the zenith looks like a clear day for whatever coefficients the
@@ -103,18 +117,20 @@ vec3 atmSkyDepth(vec3 dir)
 
 // Sky radiance in a direction, without the sun's disc. Below the horizon the haze of the
 // horizon darkens towards the sea.
-vec3 atmSky(vec3 dir)
+vec3 atmSky(vec3 dir, AtmSun sun)
 {
     float path = atmSkyPath(dir.y);
-    float cosTheta = dot(dir, atmSunDirection());
+    float cosTheta = dot(dir, sun.direction);
     vec3 depth = atmSkyDepth(dir);
     vec3 scattered = atmRayleighScattering(cosTheta) * path + atmMieScattering(cosTheta) * path * AEROSOL_LAYER;
     vec3 fraction = mix(vec3(1.0) - 0.5 * depth, (vec3(1.0) - exp(-depth)) / max(depth, vec3(1e-6)), step(vec3(1e-4), depth));
-    vec3 sky = scattered * fraction * atmSunRadiance() * SKY_GAIN;
+    vec3 sky = scattered * fraction * sun.radiance * SKY_GAIN;
     float below = smoothstep(0.0, -0.25, dir.y);
     vec3 night = vec3(0.004, 0.006, 0.012);
     return mix(sky, sky * vec3(0.35, 0.45, 0.5), below) + night;
 }
+
+vec3 atmSky(vec3 dir) { return atmSky(dir, atmSun()); }
 
 // The sun's disc with a soft rim, dimmed by the air in front of it.
 vec3 atmSunDisc(vec3 dir)

@@ -98,8 +98,9 @@ float visibilityAt(vec2 uv, float z)
 
 void main()
 {
-    // The steps a part switches off (distortion, grading, grain, gamma) cost nothing then: the
-    // conditions hold for the whole picture, and the fetches are a fifth of the pass.
+    // The steps a part switches off (distortion, grading, grain, gamma) leave the picture as it
+    // is. They still cost their fetches on llvmpipe, which runs both sides of every branch;
+    // only a program without them would save that.
     vec2 uv = vUV;
     vec2 sceneUV = vSceneUV;
     if (distortParams.z != 0.0) {

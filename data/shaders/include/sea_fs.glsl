@@ -21,6 +21,9 @@ in vec3 vNormal;
 in float vFold;
 in float vHeight;
 in vec3 vEnvTint;
+flat in vec3 vSunDirection;
+flat in vec3 vSunRadiance;
+flat in vec3 vSkyLight;
 out vec4 fragColor;
 
 vec2 rippleSlope(vec2 uv) { return texture(bumpmap, uv).rg * 2.0 - 1.0; }
@@ -45,8 +48,9 @@ void main()
     // Never show the back of a wave: bend the normal towards the viewer if needed.
     n = safeNormalize(n + v * max(0.0, 0.05 - dot(n, v)), geometric);
 
-    vec3 sunDir = atmSunDirection();
-    vec3 sun = atmSunRadiance();
+    AtmSun frameSun = AtmSun(vSunDirection, vSunRadiance);
+    vec3 sunDir = vSunDirection;
+    vec3 sun = vSunRadiance;
     float shadow = 1.0;
 #if SEA_SHADOWED
     vec4 mapCoord = TextureMatrix * vec4(vWorld, 1.0);
@@ -56,12 +60,12 @@ void main()
     // Reflection of the sky, never of the sky below the horizon.
     vec3 r = reflect(-v, n);
     r.y = abs(r.y);
-    vec3 reflection = atmSky(r) * vEnvTint;
+    vec3 reflection = atmSky(r, frameSun) * vEnvTint;
     float fresnel = fresnelSchlick(0.02, dot(n, v));
 
     // Body of the water: its colour under sky light, brighter where crests let the sun through.
     vec3 waterColor = toLinear(texture(diffuse, vWorld.xz * 0.015).rgb);
-    vec3 skyLight = atmAmbient(vec3(0.0, 1.0, 0.0));
+    vec3 skyLight = vSkyLight;
     float through = saturate(vHeight * 0.5 + 0.5) * pow(saturate(dot(-v, sunDir) * 0.5 + 0.5), 2.0);
     vec3 body = waterColor * (skyLight * 0.35 + sun * (0.06 + 0.5 * through) * shadow);
 
@@ -77,7 +81,8 @@ void main()
     vec3 color = mix(body, reflection, fresnel) + glint;
 
     // Foam on compressed and high crests. Far away the mesh is too coarse for crests: no foam
-    // there, only where it can be seen; its pattern is read only where crests make it show.
+    // there, only where it can be seen. (llvmpipe runs every branch for every pixel, so the
+    // branches here and above keep the picture but not the fetches.)
     float foamAmount = saturate(vFold * 1.3 + max(vHeight - 0.65, 0.0) * 1.5) * (1.0 - smoothstep(80.0, 250.0, dist));
     if (foamAmount > 0.03) {
         foamAmount *= texture(foam, vWorld.xz * 0.11 + vec2(0.0, 0.013) * t).r;
@@ -95,6 +100,6 @@ void main()
     color += vec3(1.0, 0.42, 0.08) * line * near * max(pulse, 0.0) * 2.5;
 #endif
 
-    color = atmApply(color, vWorld);
+    color = atmApply(color, vWorld, frameSun);
     fragColor = vec4(toDisplay(color), 1.0);
 }

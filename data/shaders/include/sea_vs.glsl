@@ -14,6 +14,11 @@ out float vHeight; // wave height relative to the sum of the amplitudes, -1..1
 // The surroundings' tint of the reflected sky, seen in the waves without their ripples: it is a
 // faint, broad tint, and a cube fetch per pixel cost a sixth of the sea.
 out vec3 vEnvTint;
+// The frame's sun and sky light: the same everywhere, worked out here because the rasterizer
+// would evaluate them for every pixel, and there are several times more pixels than points.
+flat out vec3 vSunDirection;
+flat out vec3 vSunRadiance;
+flat out vec3 vSkyLight;
 
 void main()
 {
@@ -32,4 +37,8 @@ void main()
     // Never the surroundings below the horizon.
     r.y = abs(r.y);
     vEnvTint = mix(vec3(1.0), toLinear(textureLod(env, r, 0.0).rgb) * 1.6, 0.3);
+
+    vSunDirection = atmSunDirection();
+    vSunRadiance = atmSunRadiance();
+    vSkyLight = atmAmbient(vec3(0.0, 1.0, 0.0));
 }

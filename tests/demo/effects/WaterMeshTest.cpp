@@ -138,7 +138,7 @@ TEST_F(WaterMeshTest, MeshHoldsTheGridAndDrawsTheRingFromAbove)
     EXPECT_EQ(mesh->getIndexBuffer()->getSize(), 4 * indexCount);
     EXPECT_EQ(mesh->getIndexBuffer()->getIndexSize(), 4);
     // The fan, then the sectors' bands, back to back.
-    ASSERT_EQ(mesh->getIndexBinCount(), 1 + 32 * 5);
+    ASSERT_EQ(mesh->getIndexBinCount(), 1 + WaterGrid::SECTORS * WaterGrid::BANDS);
     int32_t next = 0;
     for (int b = 0; b < mesh->getIndexBinCount(); ++b) {
         const IndexBin& piece = mesh->getIndexBin(b);
