@@ -39,10 +39,10 @@ namespace {
 constexpr int kSizes[2][2] = {{640, 360}, {1280, 720}};
 
 constexpr const char* kPrograms[] = {
-    "post/blur",     "post/glow",          "post/lightstreaks",  "post/motion_blur",        "post/radial_blur",
-    "post/downsample",     "post/upscale",
-    "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
-    "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
+    "post/blur",        "post/glow",          "post/lightstreaks",  "post/motion_blur",
+    "post/radial_blur", "post/downsample",    "post/upscale",       "ssao/ssao4",
+    "post/blit",        "post/blit_ssao",     "post/blit_glow",     "post/blit_glow_ssao",
+    "post/blit_dof",    "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
 };
 
 constexpr const char* kParts[] = {"Space", "WaterIsland", "Awakening", "ChargeAndBlast", "Vondrel"};

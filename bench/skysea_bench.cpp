@@ -100,9 +100,18 @@ void drawFrames(benchmark::State& state, int what)
     state.counters["pixels"] = double(width) * height;
 }
 
-void BM_SkyDraw(benchmark::State& state) { drawFrames(state, SKY); }
-void BM_SeaDraw(benchmark::State& state) { drawFrames(state, SEA); }
-void BM_SkyAndSeaFrame(benchmark::State& state) { drawFrames(state, SKY | SEA); }
+void BM_SkyDraw(benchmark::State& state)
+{
+    drawFrames(state, SKY);
+}
+void BM_SeaDraw(benchmark::State& state)
+{
+    drawFrames(state, SEA);
+}
+void BM_SkyAndSeaFrame(benchmark::State& state)
+{
+    drawFrames(state, SKY | SEA);
+}
 BENCHMARK(BM_SkyDraw)->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeaDraw)
     ->Args({160, 90})

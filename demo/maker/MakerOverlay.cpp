@@ -23,7 +23,7 @@ constexpr Color kGood{0.55f, 0.95f, 0.55f, 1.0f};
 constexpr Color kPlayhead{1.0f, 1.0f, 1.0f, 1.0f};
 // One hue per part, muted, so the playhead and the loop stand out.
 constexpr Color kParts[] = {
-    {0.25f, 0.35f, 0.6f, 0.85f}, {0.2f, 0.5f, 0.5f, 0.85f}, {0.4f, 0.5f, 0.25f, 0.85f},
+    {0.25f, 0.35f, 0.6f, 0.85f}, {0.2f, 0.5f, 0.5f, 0.85f},   {0.4f, 0.5f, 0.25f, 0.85f},
     {0.6f, 0.35f, 0.25f, 0.85f}, {0.45f, 0.45f, 0.5f, 0.85f},
 };
 
@@ -140,7 +140,9 @@ void MakerOverlay::draw(RefPtr<Device>& device, int width, int height, const Mak
     y += margin / 2.0f;
     for (size_t i = 0; i < lines.size(); ++i) {
         m_batch.text(2.0f * margin, y, glyph, std::string_view(lines[i]).substr(0, columns),
-                     i == 0 ? kText : i == 1 ? kDim : kLoop);
+                     i == 0   ? kText
+                     : i == 1 ? kDim
+                              : kLoop);
         y += line;
     }
     y += margin;

@@ -6,8 +6,7 @@
 // Where a program on the engine finds its files on Linux, whatever its working folder: its
 // data beside it in a build tree or in its install prefix's share folder, its own state
 // under the user's state folder, helper programs on the search path.
-namespace ProgramFolders
-{
+namespace ProgramFolders {
 
 // The folder of the running program, links resolved; empty when the system does not say.
 std::string executableFolder();

@@ -15,9 +15,12 @@ constexpr const char* kStageExtensions[Shader::STAGE_COUNT] = {".vs", ".fs", ".g
 bool hasStage(const Program& program, int stage)
 {
     switch (stage) {
-    case Shader::STAGE_VERTEX: return program.getVertexShader() != 0;
-    case Shader::STAGE_FRAGMENT: return program.getFragmentShader() != 0;
-    default: return program.getGeometryShader() != 0;
+    case Shader::STAGE_VERTEX:
+        return program.getVertexShader() != 0;
+    case Shader::STAGE_FRAGMENT:
+        return program.getFragmentShader() != 0;
+    default:
+        return program.getGeometryShader() != 0;
     }
 }
 

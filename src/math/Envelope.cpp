@@ -28,7 +28,10 @@ float range(float v, float lo, float hi, double& n)
     return std::clamp(float(w), lo, hi);
 }
 
-bool isOdd(double n) { return std::fmod(std::fabs(n), 2.0) == 1.0; }
+bool isOdd(double n)
+{
+    return std::fmod(std::fabs(n), 2.0) == 1.0;
+}
 
 struct HermiteBasis
 {
@@ -236,10 +239,11 @@ float Envelope::evaluate(float time) const
             break;
         case BEH_LINEAR:
             if (before)
-                return float(outgoing(0) / (double(m_keys[1].m_time) - first.m_time) *
-                                 (double(time) - first.m_time) + first.m_value);
+                return float(outgoing(0) / (double(m_keys[1].m_time) - first.m_time) * (double(time) - first.m_time) +
+                             first.m_value);
             return float(incoming(lastSpan) / (double(last.m_time) - m_keys[lastSpan].m_time) *
-                             (double(time) - last.m_time) + last.m_value);
+                             (double(time) - last.m_time) +
+                         last.m_value);
         }
         ASSERT(time >= first.m_time && time <= last.m_time);
     }

@@ -12,8 +12,8 @@ bool AsyncReadback::create(int32_t width, int32_t height)
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
     for (RefPtr<BufferObject>& buffer : m_buffers) {
         buffer = new BufferObject(BufferObject::TARGET_PIXEL_PACK);
-        const bool made = buffer->create() && buffer->bind() &&
-                          buffer->bufferData(BufferObject::USAGE_STREAM_READ, bytes, nullptr);
+        const bool made =
+            buffer->create() && buffer->bind() && buffer->bufferData(BufferObject::USAGE_STREAM_READ, bytes, nullptr);
         buffer->unbind();
         if (!made) {
             Log::instance().writeFormatted("AsyncReadback: no pixel buffer of %d x %d", width, height);

@@ -11,8 +11,8 @@
 namespace {
 
 // Matrices that change per frame rather than per draw; a program receives them when bound.
-constexpr int kPerFrameMatrices[] = {SM_PROJECTION, SM_PROJECTION_INVERSE, SM_VIEW, SM_VIEW_INVERSE, SM_TEXTURE,
-                                     SM_VIEW_NORMAL};
+constexpr int kPerFrameMatrices[] = {SM_PROJECTION, SM_PROJECTION_INVERSE, SM_VIEW, SM_VIEW_INVERSE,
+                                     SM_TEXTURE,    SM_VIEW_NORMAL};
 
 const void* byteOffset(int64_t bytes)
 {

@@ -8,7 +8,8 @@
 #include <array>
 #include <cstdint>
 
-enum AttachmentPoint : int32_t {
+enum AttachmentPoint : int32_t
+{
     ATTACHMENT_COLOR0,
     ATTACHMENT_COLOR1,
     ATTACHMENT_COLOR2,

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-enum TextureType : int32_t {
+enum TextureType : int32_t
+{
     TEXTURE_1D,
     TEXTURE_2D,
     TEXTURE_3D,

@@ -44,8 +44,9 @@ bool Texture2D::uploadCompressedData(int32_t mipCount, const uint8_t* data, std:
     ASSERT(isCompressedFormat(m_format));
     const std::size_t needed = getCompressedChainSize(m_format, m_width, m_height, mipCount);
     if (size < needed) {
-        Log::instance().writeFormatted("Texture2D::uploadCompressedData: %zu bytes for %d levels of %d x %d, %zu needed",
-                                       size, mipCount, m_width, m_height, needed);
+        Log::instance().writeFormatted(
+            "Texture2D::uploadCompressedData: %zu bytes for %d levels of %d x %d, %zu needed", size, mipCount, m_width,
+            m_height, needed);
         return false;
     }
     uploadCompressedChain(GL_TEXTURE_2D, m_format, m_width, m_height, mipCount, data);

@@ -104,7 +104,8 @@ TEST(AssertDeathTest, FailedAssertionReportsLocationAndExpressionThenStops)
     size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
     std::fclose(f);
     std::string text(buffer, n);
-    EXPECT_NE(text.find("tests/core/LogTest.cpp : AssertDeathTest_FailedAssertionReportsLocationAndExpressionThenStops_Test::TestBody +"),
+    EXPECT_NE(text.find("tests/core/LogTest.cpp : "
+                        "AssertDeathTest_FailedAssertionReportsLocationAndExpressionThenStops_Test::TestBody +"),
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\n\tm_scene != 0\n"), std::string::npos) << text;

@@ -179,7 +179,8 @@ TEST_F(FramebufferTest, EightColourTargetsReceiveTheirOwnOutputs)
     fb->unbind();
     for (int i = 0; i < MAX_DRAW_BUFFERS; ++i) {
         Rgba got = pixelOf(*fb, i, 4, 4);
-        EXPECT_TRUE(near(got, {i / 8.0f, 0, 1, 1}, kTolerance)) << "attachment " << i << " pixel (4, 4) got " << describe(got);
+        EXPECT_TRUE(near(got, {i / 8.0f, 0, 1, 1}, kTolerance))
+            << "attachment " << i << " pixel (4, 4) got " << describe(got);
     }
 }
 

@@ -71,8 +71,8 @@ void TextRenderer::draw(Image& target, const std::string& text, int pixelHeight,
     }
 }
 
-void TextRenderer::drawCentred(Image& target, const std::string& text, int maxPixelHeight, int left, int top,
-                               int width, int height, float value)
+void TextRenderer::drawCentred(Image& target, const std::string& text, int maxPixelHeight, int left, int top, int width,
+                               int height, float value)
 {
     if (!m_ok)
         return;
