@@ -17,7 +17,7 @@ std::string stateFolder(const std::string& program);
 
 // Makes the folder and any missing one above it (new ones private to the user, as the base
 // directory rules ask); false with the system's reason.
-bool makeFolders(const std::string& path, std::string& error);
+[[nodiscard]] bool makeFolders(const std::string& path, std::string& error);
 
 // True when a new file can be made in `folder` now: one is made and removed again, so a
 // read-only mount or missing permission shows up as it would for the real file.

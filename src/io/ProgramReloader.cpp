@@ -48,8 +48,9 @@ void ProgramReloader::watch(const std::string& name, const RefPtr<Program>& prog
     RefPtr<Shader> stages[Shader::STAGE_COUNT];
     std::vector<std::string> files;
     std::string message;
-    // Sources that cannot be read now are still watched, by their stage files at least.
-    readStages(name, *program, stages, files, message);
+    // Sources that cannot be read now are still watched, by their stage files at least; the
+    // reload that follows an edit reports what is wrong with them.
+    static_cast<void>(readStages(name, *program, stages, files, message));
     watchFiles(watched, std::move(files));
 }
 

@@ -121,6 +121,6 @@ RefPtr<BlitEngine> BlitTest::initiatedEngine(const std::string& lut)
 std::string recordBytes(const CompositeRecord& record)
 {
     std::ostringstream out;
-    writeRecord(out, record);
+    EXPECT_TRUE(writeRecord(out, record));
     return out.str();
 }

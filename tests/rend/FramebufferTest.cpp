@@ -269,7 +269,7 @@ TEST_F(FramebufferTest, BrokenPreconditionsStop)
     EXPECT_ASSERTION(
         {
             RefPtr<Framebuffer> fb(new Framebuffer);
-            fb->create();
+            static_cast<void>(fb->create());
         },
         "m_numDrawBuffers > 0 || numDepthStencilBuffers > 0");
     EXPECT_ASSERTION(
