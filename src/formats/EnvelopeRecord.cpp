@@ -20,7 +20,7 @@ std::string position(std::istream& in)
 
 bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string& source)
 {
-    ASSERT(envelope.getKeyCount() == 0);
+    ASSERT(envelope.getKeyCount() == 0, "read a record into an empty envelope");
     std::string where = position(in);
     RecordReader reader(in);
     EnvelopeRecordHeader header;

@@ -68,7 +68,7 @@ void Device::setBlendState(const BlendState& state)
         bits = state.enabled ? all : 0;
         if (state.enabled && state.targetMask == 0) {
             Log::instance().writeLine("DETTE SKAL ALDRI SKJE MED BlendState!!!");
-            ASSERT(0);
+            ASSERT(0, "a blend state that turns blending on must name its draw buffers in targetMask");
         }
     }
     cache.targetMask = state.targetMask;
