@@ -120,7 +120,7 @@ bool Framebuffer::create()
     }
 
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    const int statusLine = __LINE__;
+    const int statusLine = __LINE__ - 1; // the query's own line, for the log line that names it
     CHECK_GL_ERROR();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     CHECK_GL_ERROR();
