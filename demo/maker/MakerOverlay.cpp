@@ -136,7 +136,7 @@ void MakerOverlay::draw(RefPtr<Device>& device, int width, int height, const Mak
     for (const std::string& text : lines)
         longest = std::max(longest, std::min(text.size(), columns));
     float y = margin;
-    m_batch.rect(margin, y, longest * step + 2.0f * margin, lines.size() * line + margin, kPanel);
+    m_batch.rect(margin, y, float(longest) * step + 2.0f * margin, float(lines.size()) * line + margin, kPanel);
     y += margin / 2.0f;
     for (size_t i = 0; i < lines.size(); ++i) {
         m_batch.text(2.0f * margin, y, glyph, std::string_view(lines[i]).substr(0, columns),
@@ -164,7 +164,7 @@ void MakerOverlay::draw(RefPtr<Device>& device, int width, int height, const Mak
         longest = 0;
         for (const auto& [text, error] : shown)
             longest = std::max(longest, text.size());
-        m_batch.rect(margin, y, longest * step + 2.0f * margin, shown.size() * line + margin, kPanel);
+        m_batch.rect(margin, y, float(longest) * step + 2.0f * margin, float(shown.size()) * line + margin, kPanel);
         y += margin / 2.0f;
         for (const auto& [text, error] : shown) {
             m_batch.text(2.0f * margin, y, glyph, text, error ? kError : kGood);
