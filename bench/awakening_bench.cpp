@@ -39,7 +39,10 @@ bool buildPart(int width, int height)
     return g_part->initiate();
 }
 
-float nextBeat(float beat) { return beat + 0.04f < 528.0f ? beat + 0.04f : 400.0f; }
+float nextBeat(float beat)
+{
+    return beat + 0.04f < 528.0f ? beat + 0.04f : 400.0f;
+}
 
 void BM_ShadowPass(benchmark::State& state)
 {

@@ -110,7 +110,10 @@ void BM_BindSamplerSetOfFour(benchmark::State& state)
     for (int s = 0; s < 2; ++s)
         for (int unit = 0; unit < 4; ++unit) {
             RefPtr<Texture2D> texture(new Texture2D);
-            texture->create(16, 16, PF_RGBA8);
+            if (!texture->create(16, 16, PF_RGBA8)) {
+                state.SkipWithError("a texture could not be created");
+                return;
+            }
             sets[s]->addSampler(texture, unit);
         }
     int which = 0;

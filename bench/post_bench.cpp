@@ -39,10 +39,10 @@ namespace {
 constexpr int kSizes[2][2] = {{640, 360}, {1280, 720}};
 
 constexpr const char* kPrograms[] = {
-    "post/blur",     "post/glow",          "post/lightstreaks",  "post/motion_blur",        "post/radial_blur",
-    "post/downsample",     "post/upscale",
-    "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
-    "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
+    "post/blur",        "post/glow",          "post/lightstreaks",  "post/motion_blur",
+    "post/radial_blur", "post/downsample",    "post/upscale",       "ssao/ssao4",
+    "post/blit",        "post/blit_ssao",     "post/blit_glow",     "post/blit_glow_ssao",
+    "post/blit_dof",    "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
 };
 
 constexpr const char* kParts[] = {"Space", "WaterIsland", "Awakening", "ChargeAndBlast", "Vondrel"};
@@ -141,7 +141,8 @@ public:
             return false;
         for (size_t i = 0; i < m_programs.size(); ++i)
             ProgramLibrary::instance().add(kPrograms[i], m_programs[i]);
-        addLookUpTextures();
+        if (!addLookUpTextures())
+            return false;
         const SyntheticFrame frame = SyntheticFrame::render(width, height);
         upload("backbuffer_color", frame.rgba.data());
         upload("backbuffer_depth", frame.depthStencil.data());
@@ -191,7 +192,7 @@ private:
     }
 
     // Grain and distortion noise, and a grading table that changes nothing.
-    static void addLookUpTextures()
+    static bool addLookUpTextures()
     {
         std::vector<uint8_t> noise(256 * 256 * 4);
         uint32_t state = 12345u;
@@ -218,7 +219,8 @@ private:
         for (const Picture& p :
              {Picture{"noise.png", 256, 256, noise, REPEAT}, Picture{"color_map5.png", 256, 16, lut, CLAMP_TO_EDGE}}) {
             RefPtr<Texture2D> texture = new Texture2D();
-            texture->create(p.width, p.height, PF_RGBA8);
+            if (!texture->create(p.width, p.height, PF_RGBA8))
+                return false;
             texture->bind();
             texture->uploadData(p.pixels.data());
             TextureState state = texture->getTextureState();
@@ -228,6 +230,7 @@ private:
             texture->unbind();
             TextureLibrary::instance().add(p.name, texture);
         }
+        return true;
     }
 
     RefPtr<Device> m_device;

@@ -36,7 +36,6 @@ constexpr int kDrawables = 1000;
 constexpr int kWidth = 64;
 constexpr int kHeight = 64;
 
-
 // Lit vertex stages differing in one constant, so the four programs are really four.
 std::string vertexSource(int variant)
 {
@@ -236,8 +235,8 @@ void BM_Draw(benchmark::State& state)
     }
     device->resetDevice();
     const DeviceCounters& frame = device->getLastFrameCounters();
-    static const char* const kNames[DEVICE_CALL_COUNT] = {"state", "program", "texture", "buffer",
-                                                          "framebuffer", "uniform", "clear", "draw"};
+    static const char* const kNames[DEVICE_CALL_COUNT] = {"state",       "program", "texture", "buffer",
+                                                          "framebuffer", "uniform", "clear",   "draw"};
     for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
         if (frame.issued[k])
             state.counters[std::string("gl_") + kNames[k]] = frame.issued[k];

@@ -36,13 +36,14 @@ Target makeTarget(int width, int height)
 {
     RefPtr<Texture2D> colour = new Texture2D();
     RefPtr<Texture2D> depth = new Texture2D();
-    colour->create(width, height, PF_RGBA8);
-    depth->create(width, height, PF_DEPTH24_STENCIL8);
+    if (!colour->create(width, height, PF_RGBA8) || !depth->create(width, height, PF_DEPTH24_STENCIL8))
+        return {};
     Target t{new Framebuffer(), width, height};
     t.framebuffer->addAttachment(ATTACHMENT_COLOR0, colour);
     t.framebuffer->addAttachment(ATTACHMENT_DEPTH_STENCIL, depth);
     t.framebuffer->setSize(width, height);
-    t.framebuffer->create();
+    if (!t.framebuffer->create())
+        return {};
     return t;
 }
 
@@ -65,6 +66,10 @@ void drawFrames(benchmark::State& state, int what)
 {
     const int width = int(state.range(0)), height = int(state.range(1));
     Target target = makeTarget(width, height);
+    if (!target.framebuffer) {
+        state.SkipWithError("the draw target could not be created");
+        return;
+    }
     RefPtr<Device> device = new Device();
     const SkySeaScene::View v = view();
     const float aspect = float(width) / float(height);
@@ -100,9 +105,18 @@ void drawFrames(benchmark::State& state, int what)
     state.counters["pixels"] = double(width) * height;
 }
 
-void BM_SkyDraw(benchmark::State& state) { drawFrames(state, SKY); }
-void BM_SeaDraw(benchmark::State& state) { drawFrames(state, SEA); }
-void BM_SkyAndSeaFrame(benchmark::State& state) { drawFrames(state, SKY | SEA); }
+void BM_SkyDraw(benchmark::State& state)
+{
+    drawFrames(state, SKY);
+}
+void BM_SeaDraw(benchmark::State& state)
+{
+    drawFrames(state, SEA);
+}
+void BM_SkyAndSeaFrame(benchmark::State& state)
+{
+    drawFrames(state, SKY | SEA);
+}
 BENCHMARK(BM_SkyDraw)->Args({640, 360})->Args({1280, 720})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SeaDraw)
     ->Args({160, 90})

@@ -105,7 +105,10 @@ void BM_CurrentBeat(benchmark::State& state)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     RefPtr<SoundDevice> device(new SoundDevice);
-    device->initiate();
+    if (!device->initiate()) {
+        state.SkipWithError("the sound device did not start");
+        return;
+    }
     RefPtr<Song> song = Song::createFromFile(songPath(), device.get());
     song->setTempo(160);
     song->play();

@@ -106,8 +106,10 @@ BENCHMARK(BM_SpaceFrame)
 void BM_SpaceParticleWork(benchmark::State& state)
 {
     RefPtr<ParticleSystem> spiral = new ParticleSystem(), belt = new ParticleSystem();
-    spiral->initiate(2048);
-    belt->initiate(768);
+    if (!spiral->initiate(2048) || !belt->initiate(768)) {
+        state.SkipWithError("the particle buffers could not be made");
+        return;
+    }
     RefPtr<ParticleSystem> butterfly = SpaceParticles::butterfly(4096, 3.0f, 10.25f);
     const Vec3 sun(12.0f, 45.0f, -88.0f);
     std::vector<double> work;

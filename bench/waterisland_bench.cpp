@@ -99,8 +99,8 @@ void frames(benchmark::State& state)
     state.counters["submit_median_ms"] = median(submit);
     state.counters["gpu_wait_median_ms"] = median(finish);
     const double n = double(total.size());
-    const char* kinds[DEVICE_CALL_COUNT] = {"state", "program", "texture", "buffer",
-                                            "framebuffer", "uniform", "clear", "draw"};
+    const char* kinds[DEVICE_CALL_COUNT] = {"state",       "program", "texture", "buffer",
+                                            "framebuffer", "uniform", "clear",   "draw"};
     for (int k = 0; k < DEVICE_CALL_COUNT; ++k) {
         state.counters[std::string("gl_") + kinds[k]] = calls.issued[size_t(k)] / n;
         state.counters[std::string("filtered_") + kinds[k]] = calls.filtered[size_t(k)] / n;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kCallNames[DEVICE_CALL_COUNT] = {"state",   "program", "texture", "buffer",
+constexpr const char* kCallNames[DEVICE_CALL_COUNT] = {"state",       "program", "texture", "buffer",
                                                        "framebuffer", "uniform", "clear",   "draw"};
 
 double elapsedMs(std::chrono::steady_clock::time_point since)

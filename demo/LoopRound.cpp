@@ -6,8 +6,7 @@
 #include <fstream>
 #include <unistd.h>
 
-namespace LoopRound
-{
+namespace LoopRound {
 
 double residentMemoryMiB()
 {
@@ -24,8 +23,8 @@ std::string describeStart(int round)
     const GLObjectCensus census = GLObjectCensus::take();
     char memory[64];
     std::snprintf(memory, sizeof memory, "%.1f MiB", residentMemoryMiB());
-    return "Round " + std::to_string(round) + " starts: resident memory " + memory + "; GL objects: " +
-           std::to_string(census.total()) + " (" + census.describe() + ")";
+    return "Round " + std::to_string(round) + " starts: resident memory " + memory +
+           "; GL objects: " + std::to_string(census.total()) + " (" + census.describe() + ")";
 }
 
 } // namespace LoopRound

@@ -4,8 +4,7 @@
 
 // --loop plays the show round after round for hours; what each round starts with must stay
 // flat: the memory the process holds now and the GL objects alive.
-namespace LoopRound
-{
+namespace LoopRound {
 // The process's resident memory now, in MiB (0 when the system does not say).
 double residentMemoryMiB();
 // The log line of round `round`'s start: "Round 2 starts: resident memory 301.2 MiB; GL

@@ -44,7 +44,7 @@ bool Mp3Stream::open(const std::string& path, std::string& reason, std::vector<s
     if (decoded)
         decoded->clear();
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
+    struct stat info = {};
     if (m_fd < 0 || fstat(m_fd, &info) != 0) {
         reason = std::strerror(errno);
         close();

@@ -10,7 +10,7 @@ class Part : public Object
 {
 public:
     // Builds everything the part needs; false means it cannot run.
-    virtual bool initiate() = 0;
+    [[nodiscard]] virtual bool initiate() = 0;
     // Releases what initiate built; must be safe when initiate did not run or did not finish.
     virtual void terminate() = 0;
     virtual void onUpdate(float beat) = 0;

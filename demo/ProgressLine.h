@@ -37,8 +37,7 @@ public:
     // The text as shown, e.g. "Space          beat  123.4 / 720   58.9 fps".
     static std::string format(const std::string& part, float beat, float lastBeat, double fps);
     // A finished part: "Space          beats    0.0 -  192.0   5760 frames   29.5 fps".
-    static std::string formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames,
-                                  double fps);
+    static std::string formatPart(const std::string& part, float firstBeat, float lastBeat, int64_t frames, double fps);
     // "  scale 0.75 median, 0.625 min" of the scales of a part's frames (reordered); "" for none.
     static std::string formatScales(std::vector<float>& scales);
     // With a known length: "... frame 1234 / 8100  29.5 fps  3:52 left".

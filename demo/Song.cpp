@@ -135,9 +135,7 @@ float Song::currentBeat(TimePoint now) const
     return beatAt(bytesToSeconds(position(now)), m_latencyMs, m_beatsPerMs);
 }
 
-void Song::update(int)
-{
-}
+void Song::update(int) {}
 
 void Song::setTempo(std::int32_t bpm)
 {

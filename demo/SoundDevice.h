@@ -24,7 +24,7 @@ public:
 
     // Opens the output named by SDL_AUDIODRIVER (the system default when unset), falling back
     // to the dummy driver, and starts it. False only when not even the dummy driver opens.
-    bool initiate();
+    [[nodiscard]] bool initiate();
     // Stops the output and releases the device and SDL's audio driver; done by the destructor.
     void terminate();
 

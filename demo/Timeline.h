@@ -14,7 +14,7 @@ public:
 
     void add(const RefPtr<Part>& part, float start, float end);
     // Initiates the parts in order; stops at the first failure.
-    bool initiate();
+    [[nodiscard]] bool initiate();
     // Updates and draws every part whose [start, end) holds the beat. True while a part
     // was active or the beat is still negative; false ends the show.
     bool update(RefPtr<Device>& device, float beat);

@@ -42,8 +42,9 @@ int main(int argc, char** argv)
         if (options.version)
             std::printf("tessarine %s (build %s)\n", TESSARINE_VERSION, TESSARINE_BUILD_ID);
         if (options.frameCount)
-            std::printf("%lld\n", static_cast<long long>(
-                                     CapturePlan::from(options, Tessarine::kLastBeat, Tessarine::kBeatsPerMinute).frames));
+            std::printf("%lld\n",
+                        static_cast<long long>(
+                            CapturePlan::from(options, Tessarine::kLastBeat, Tessarine::kBeatsPerMinute).frames));
         if (options.dataChecksum) {
             if (!findData(options))
                 return 1;

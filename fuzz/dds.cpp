@@ -8,7 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DDSImage image;
     if (DDSReader::read(data, size, image)) {
         const int blockBytes = DDSFormat::compressionInfo(image.compression).blockBytes;
-        if (image.data.size() != DDSFormat::faceBytes(image.width, image.height, image.levels, blockBytes) * image.faceCount())
+        if (image.data.size() !=
+            DDSFormat::faceBytes(image.width, image.height, image.levels, blockBytes) * image.faceCount())
             std::abort();
     }
     return 0;

@@ -21,8 +21,8 @@ void require(bool condition)
 void evaluateEverywhere(const Envelope& e)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    for (float t : {-inf, -1e30f, -1000.f, -1.f, 0.f, 0.5f, 3.25f, 720.f, 1e30f, inf,
-                    std::numeric_limits<float>::quiet_NaN()})
+    for (float t :
+         {-inf, -1e30f, -1000.f, -1.f, 0.f, 0.5f, 3.25f, 720.f, 1e30f, inf, std::numeric_limits<float>::quiet_NaN()})
         e.evaluate(t);
     for (int i = 0; i < e.getKeyCount(); ++i) {
         float time = e.getKey(i).m_time;

@@ -16,7 +16,10 @@ void require(bool condition)
         std::abort();
 }
 
-bool sameBits(float a, float b) { return a == b || (a != a && b != b); }
+bool sameBits(float a, float b)
+{
+    return a == b || (a != a && b != b);
+}
 
 bool sameEnvelope(const RefPtr<Envelope>& a, const RefPtr<Envelope>& b)
 {

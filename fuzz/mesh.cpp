@@ -4,6 +4,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     MeshData mesh;
-    MeshReader::read(data, size, mesh);
+    // Refused input is as welcome as read input: the fault sought is a crash or an overread.
+    static_cast<void>(MeshReader::read(data, size, mesh));
     return 0;
 }

@@ -26,6 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     });
     source.setBaseDirectory("inc/");
     std::string expanded;
-    source.load("main.vs", expanded);
+    static_cast<void>(source.load("main.vs", expanded));
     return 0;
 }

@@ -57,7 +57,7 @@ public:
     Flagellum() = default;
 
     // Makes the mesh. False, with one log line, when it was done before.
-    bool initiate();
+    [[nodiscard]] bool initiate();
     // Rewrites the strips from the chains, their frames carried one step further from where the
     // chains hold them (the chains keep theirs). False, with one log line, when the buffer
     // cannot be mapped or lost what was written.

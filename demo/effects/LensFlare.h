@@ -30,7 +30,7 @@ public:
 
     // False with a log line when the "lensflare" program or the "lensflares.jpg" texture
     // is missing or a buffer cannot be made.
-    bool initiate(float scale);
+    [[nodiscard]] bool initiate(float scale);
     // The light at `lightPosition` in normalized device coordinates; shows the flare.
     void update(const Vec2& lightPosition, float intensity);
     // The light at a world position seen through view and projection. A light at or behind

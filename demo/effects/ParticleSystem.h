@@ -26,10 +26,12 @@ public:
 
     // Appends `count` particles and sizes the buffer to the whole array. A later call
     // grows the buffer with the array, so an upload never writes past it.
-    bool initiate(int count);
+    [[nodiscard]] bool initiate(int count);
     // Copies every particle into the buffer; false with a log line when the buffer cannot
-    // be mapped or its contents were lost. Nothing to copy is not a failure.
-    bool upload();
+    // be mapped or its contents were lost. Nothing to copy is not a failure. A part's frame
+    // has no way to fail, so per frame the result is dropped on purpose (the log has the
+    // line and the buffer keeps the last upload); at set-up it travels up.
+    [[nodiscard]] bool upload();
 
     const RefPtr<VertexBuffer>& getVertexBuffer() const { return m_vertexBuffer; }
     int size() const { return static_cast<int>(m_particles.size()); }

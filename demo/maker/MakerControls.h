@@ -28,8 +28,8 @@ struct PartRange
 // next; Shift makes it four bar lines. Page Up and Page Down go to the start of the part
 // before or after the one playing, Home to beat 0. '[' and ']' mark a loop's ends on the
 // nearest whole beat; L loops the marked range, or the part playing when the marks do not
-// make a range (and goes to the loop's start from outside it), and again turns looping off. Space pauses and resumes. Held keys repeat the
-// jumps only.
+// make a range (and goes to the loop's start from outside it), and again turns looping off. Space pauses and resumes.
+// Held keys repeat the jumps only.
 class MakerControls
 {
 public:

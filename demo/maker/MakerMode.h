@@ -44,7 +44,7 @@ public:
 
     // The readout's font and program, the watched sources; false, with a log line, when
     // the readout cannot be drawn.
-    bool initiate();
+    [[nodiscard]] bool initiate();
     const RefPtr<MakerClock>& clock() const { return m_clock; }
     // Starts the music and the picture at exactly `beat`.
     void start(float beat);

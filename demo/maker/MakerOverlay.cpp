@@ -23,7 +23,7 @@ constexpr Color kGood{0.55f, 0.95f, 0.55f, 1.0f};
 constexpr Color kPlayhead{1.0f, 1.0f, 1.0f, 1.0f};
 // One hue per part, muted, so the playhead and the loop stand out.
 constexpr Color kParts[] = {
-    {0.25f, 0.35f, 0.6f, 0.85f}, {0.2f, 0.5f, 0.5f, 0.85f}, {0.4f, 0.5f, 0.25f, 0.85f},
+    {0.25f, 0.35f, 0.6f, 0.85f}, {0.2f, 0.5f, 0.5f, 0.85f},   {0.4f, 0.5f, 0.25f, 0.85f},
     {0.6f, 0.35f, 0.25f, 0.85f}, {0.45f, 0.45f, 0.5f, 0.85f},
 };
 
@@ -136,11 +136,13 @@ void MakerOverlay::draw(RefPtr<Device>& device, int width, int height, const Mak
     for (const std::string& text : lines)
         longest = std::max(longest, std::min(text.size(), columns));
     float y = margin;
-    m_batch.rect(margin, y, longest * step + 2.0f * margin, lines.size() * line + margin, kPanel);
+    m_batch.rect(margin, y, float(longest) * step + 2.0f * margin, float(lines.size()) * line + margin, kPanel);
     y += margin / 2.0f;
     for (size_t i = 0; i < lines.size(); ++i) {
         m_batch.text(2.0f * margin, y, glyph, std::string_view(lines[i]).substr(0, columns),
-                     i == 0 ? kText : i == 1 ? kDim : kLoop);
+                     i == 0   ? kText
+                     : i == 1 ? kDim
+                              : kLoop);
         y += line;
     }
     y += margin;
@@ -162,7 +164,7 @@ void MakerOverlay::draw(RefPtr<Device>& device, int width, int height, const Mak
         longest = 0;
         for (const auto& [text, error] : shown)
             longest = std::max(longest, text.size());
-        m_batch.rect(margin, y, longest * step + 2.0f * margin, shown.size() * line + margin, kPanel);
+        m_batch.rect(margin, y, float(longest) * step + 2.0f * margin, float(shown.size()) * line + margin, kPanel);
         y += margin / 2.0f;
         for (const auto& [text, error] : shown) {
             m_batch.text(2.0f * margin, y, glyph, text, error ? kError : kGood);

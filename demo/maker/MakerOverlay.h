@@ -32,7 +32,7 @@ public:
     };
 
     // The "text" program and the font picture, from the libraries or the data tree.
-    bool initiate(const std::string& dataDirectory);
+    [[nodiscard]] bool initiate(const std::string& dataDirectory);
     void draw(RefPtr<Device>& device, int width, int height, const MakerControls& controls, const Readout& readout);
 
     // The readout's lines, as drawn.

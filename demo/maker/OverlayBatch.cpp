@@ -65,8 +65,8 @@ void OverlayBatch::quad(float x, float y, float width, float height, float u0, f
     const float right = 2.0f * (x + width) / m_width - 1.0f;
     const float top = 1.0f - 2.0f * y / m_height;
     const float bottom = 1.0f - 2.0f * (y + height) / m_height;
-    const Vertex corners[6] = {{left, top, u0, v0},     {left, bottom, u0, v1}, {right, bottom, u1, v1},
-                               {left, top, u0, v0},     {right, bottom, u1, v1}, {right, top, u1, v0}};
+    const Vertex corners[6] = {{left, top, u0, v0}, {left, bottom, u0, v1},  {right, bottom, u1, v1},
+                               {left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0}};
     m_vertices.insert(m_vertices.end(), corners, corners + 6);
     m_runs.back().count += 6;
 }

@@ -23,7 +23,7 @@ public:
     };
 
     // The "text" program and the font picture; false, with a log line, when either is missing.
-    bool initiate(const RefPtr<Program>& program, const RefPtr<Texture>& font);
+    [[nodiscard]] bool initiate(const RefPtr<Program>& program, const RefPtr<Texture>& font);
 
     void begin(int width, int height);
     void rect(float x, float y, float width, float height, const Color& color);
@@ -46,7 +46,7 @@ private:
         int count = 0;
     };
     void quad(float x, float y, float width, float height, float u0, float v0, float u1, float v1, const Color& color);
-    bool upload();
+    [[nodiscard]] bool upload();
 
     RefPtr<Program> m_program;
     RefPtr<Texture> m_font;

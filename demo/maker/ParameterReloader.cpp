@@ -118,7 +118,7 @@ ReloadResult ParameterReloader::reload(const std::string& name, const RefPtr<Par
     if (result.ok)
         Log::instance().writeLine("Reloaded the parameters of " + name);
     else
-        Log::instance().writeLine("Parameters of " + name + " not reloaded: " +
-                                  result.message.substr(0, result.message.find('\n')));
+        Log::instance().writeLine("Parameters of " + name +
+                                  " not reloaded: " + result.message.substr(0, result.message.find('\n')));
     return result;
 }

@@ -212,7 +212,8 @@ bool Awakening::buildEffects(ResourceCheck& need, const RefPtr<Node>& root)
     append(spriteSamplers, new DrawableParticleSystem(m_legs->getTrailMarks().getParticles()));
     append(root, spriteNode);
 
-    createLightBalls();
+    if (!createLightBalls())
+        return false;
     RefPtr<Node> ballNode = new ProgramNode(lightBalls, false);
     if (!chain(ballNode, {new AllStatesNode(depthTestedOnly(), blending(BLEND_ONE, BLEND_ONE), noCulling()),
                           samplers(need, lightBalls,
@@ -258,12 +259,14 @@ bool Awakening::createGreetings()
     return m_greetings->create(DataFolder::file("data/textures/greetings.png"));
 }
 
-void Awakening::createLightBalls()
+bool Awakening::createLightBalls()
 {
     m_lightBalls = new ParticleSystem();
-    m_lightBalls->initiate(kLightBalls);
+    if (!m_lightBalls->initiate(kLightBalls))
+        return false;
     m_carried.reset(FIRST_BEAT, startState(), [this](Carried& state, float beat) { step(state, beat); });
     m_lightBalls->m_particles = m_carried.state().lightBalls;
+    return true;
 }
 
 Awakening::Carried Awakening::startState() const

@@ -88,7 +88,7 @@ private:
         std::vector<Particle> lightBalls;
         uint32_t random = 0;
     };
-    void createLightBalls();
+    bool createLightBalls();
     // The light balls as the part starts, the random sequence from its seed.
     Carried startState() const;
     void step(Carried& state, float beat);

@@ -132,6 +132,8 @@ RefPtr<Scene> Space::createScene()
     }
     m_butterfly = SpaceParticles::butterfly(4096, 3.0f, 10.25f);
     m_starShell = SpaceParticles::starShell(512, 600.0f, 800.0f, 10.0f, 50.0f);
+    if (!m_butterfly || !m_starShell)
+        return nullptr;
 
     m_fbo = FramebufferLibrary::instance().find("backbuffer");
     if (!m_fbo) {
@@ -339,7 +341,8 @@ RefPtr<Node> Space::buildAsteroids(const RefPtr<Node>& programNode, int blockInd
 
     // The belt: rocks at the centre until the burst, dust beside each, a wider ring of dust.
     m_belt = new ParticleSystem();
-    m_belt->initiate(3 * kRocks);
+    if (!m_belt->initiate(3 * kRocks))
+        return nullptr;
     uint32_t state = 0xDEADBEF1u;
     const int binCount = rocks->getIndexBinCount();
     if (binCount <= 0) {
@@ -394,7 +397,8 @@ RefPtr<Node> Space::buildParticles()
     if (!need.ok())
         return nullptr;
     m_spiral = new ParticleSystem();
-    m_spiral->initiate(2048);
+    if (!m_spiral->initiate(2048))
+        return nullptr;
     RefPtr<Node> programNode = new ProgramNode(program, true);
 
     // (a) The belt's dust, opaque.
@@ -458,11 +462,11 @@ void Space::updateSpiralAndBelt(float beat)
 {
     const Vec3 sun = m_atmosphere->getSunDirection() * 100.0f;
     SpaceParticles::layOutSpiral(*m_spiral, beat, sun);
-    m_spiral->upload();
+    static_cast<void>(m_spiral->upload());
     const float b = smoothstep(clamp01(beat - 32.0f)) * 0.9f + 0.1f;
     for (Particle& p : m_belt->m_particles)
         p.position = p.normal * b;
-    m_belt->upload();
+    static_cast<void>(m_belt->upload());
 }
 
 void Space::onDraw(RefPtr<Device>& device, float beat)
@@ -513,7 +517,7 @@ void Space::onDraw(RefPtr<Device>& device, float beat)
         if (beat >= picture.start && beat <= picture.end) {
             SpaceParticles::burst(*picture.system, beat, picture.turn, picture.start, picture.end, twist, push,
                                   picture.wingBeats);
-            picture.system->upload();
+            static_cast<void>(picture.system->upload());
         }
 
     if (beat >= 160.0f) {

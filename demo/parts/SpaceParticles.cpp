@@ -51,7 +51,8 @@ RefPtr<ParticleSystem> fromImage(const DecodedImage& image, float span, float st
     if (lit == 0)
         return nullptr;
     RefPtr<ParticleSystem> system = new ParticleSystem();
-    system->initiate(2 * lit);
+    if (!system->initiate(2 * lit))
+        return nullptr;
     // A picture one pixel wide or high has a half of 0: its only column or row sits at the centre.
     const int halfW = std::max(1, image.width / 2), halfH = std::max(1, image.height / 2);
     size_t k = 0;
@@ -77,7 +78,8 @@ RefPtr<ParticleSystem> fromImage(const DecodedImage& image, float span, float st
 RefPtr<ParticleSystem> butterfly(int count, float scale, float depth)
 {
     RefPtr<ParticleSystem> system = new ParticleSystem();
-    system->initiate(count);
+    if (!system->initiate(count))
+        return nullptr;
     const int half = count / 2;
     const float k = scale / 2.0f;
     uint32_t state = kSeed;
@@ -100,7 +102,8 @@ RefPtr<ParticleSystem> butterfly(int count, float scale, float depth)
 RefPtr<ParticleSystem> starShell(int count, float innerRadius, float outerRadius, float minSize, float maxSize)
 {
     RefPtr<ParticleSystem> system = new ParticleSystem();
-    system->initiate(count);
+    if (!system->initiate(count))
+        return nullptr;
     uint32_t state = kSeed;
     for (Particle& p : system->m_particles) {
         const Vec3 direction = randomDirection(state);

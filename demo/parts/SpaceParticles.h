@@ -13,10 +13,11 @@ namespace SpaceParticles {
 
 // A picture wrapped on a cylinder of radius `radius`: every pixel whose red byte is lit
 // becomes a particle, its column spread over `span` radians from `start`, its brightness
-// the red byte. Null when the picture has no lit pixel.
+// the red byte. Null when the picture has no lit pixel or the particles' buffer cannot be made.
 RefPtr<ParticleSystem> fromImage(const DecodedImage& image, float span, float start, float radius);
 
-// `count` particles on the butterfly curve (half of them, the rest an echo).
+// `count` particles on the butterfly curve (half of them, the rest an echo). Null, with a log
+// line, when the particles' buffer cannot be made; so for the shell.
 RefPtr<ParticleSystem> butterfly(int count, float scale, float depth);
 
 // Sprites on a spherical shell between the two radii, sizes between the two sizes.

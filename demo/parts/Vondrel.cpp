@@ -363,7 +363,7 @@ void Vondrel::onUpdate(float beat)
         credit.tangent.y = 1.0f;
         credit.tangent.z = phase;
     }
-    m_credits->upload();
+    static_cast<void>(m_credits->upload());
 }
 
 void Vondrel::renderShadowMap(RefPtr<Device>& device, float beat)

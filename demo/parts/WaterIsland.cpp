@@ -133,7 +133,7 @@ void WaterIsland::updateFreezeFrames(float beat)
         p.tangent.x = (frame.taken ? 1.f : 0.f) * 3.f * a;
         p.tangent.y = a - smoothStep(d - 3.f);
     }
-    m_freezeParticles->upload();
+    static_cast<void>(m_freezeParticles->upload());
 }
 
 Vec3 WaterIsland::freezeEye(const Carried& state, float beat, Vec3& direction) const
@@ -313,7 +313,7 @@ void WaterIsland::poseCreatures(const Carried& state, float beat)
         }
     }
     m_flagellum->updateVertexBuffer(chains);
-    m_bubbles->upload();
+    static_cast<void>(m_bubbles->upload());
 }
 
 void WaterIsland::poseLightBalls(const Carried& state, float beat)
@@ -321,7 +321,7 @@ void WaterIsland::poseLightBalls(const Carried& state, float beat)
     m_lightBalls->m_particles = state.lightBalls;
     for (Particle& p : m_lightBalls->m_particles)
         p.tangent.z = flight(p, beat);
-    m_lightBalls->upload();
+    static_cast<void>(m_lightBalls->upload());
 }
 
 void WaterIsland::animateFlowers(float beat)
@@ -359,7 +359,7 @@ void WaterIsland::animateFlowers(float beat)
             p.tangent.y = turn + h;
         }
     }
-    m_flowers->upload();
+    static_cast<void>(m_flowers->upload());
 }
 
 void WaterIsland::captureFreezeFrames(RefPtr<Device>& device, float beat)

@@ -106,13 +106,13 @@ private:
     // Scene building, in the order it runs.
     bool checkItems(const LightwaveSceneLoader& loader) const;
     bool initiateSkyAndSea();
-    void createCreatures(const LightwaveSceneLoader& loader);
+    bool createCreatures(const LightwaveSceneLoader& loader);
     bool createIslandPipes(const LightwaveSceneLoader& loader);
     bool readParameterFile();
-    void createLightBalls();
+    bool createLightBalls();
     bool createFlowerBed();
-    void createCircles();
-    void createFreezeFrames();
+    bool createCircles();
+    bool createFreezeFrames();
     RefPtr<Node> createBranches(const LightwaveSceneLoader& loader);
 
     // What the part carries on the beat grid: the creatures with their chains and bubbles, the

@@ -19,7 +19,7 @@
 
 using namespace WaterIslandData;
 
-void WaterIsland::createCreatures(const LightwaveSceneLoader& loader)
+bool WaterIsland::createCreatures(const LightwaveSceneLoader& loader)
 {
     static const Vec3 kAnchorOffsets[CREATURE_COUNT] = {
         {0, 1.85f, 0},        {0, -1.85f, 0},      {1.85f, 0, 0},         {-1.85f, 0, 0},       {0, 0, 1.85f},
@@ -32,9 +32,11 @@ void WaterIsland::createCreatures(const LightwaveSceneLoader& loader)
     const Mat4& world = pose->getWorldMatrix();
 
     m_bubbles = new ParticleSystem();
-    m_bubbles->initiate(CREATURE_COUNT * BUBBLES_PER_CREATURE);
+    if (!m_bubbles->initiate(CREATURE_COUNT * BUBBLES_PER_CREATURE))
+        return false;
     m_flagellum = new Flagellum();
-    m_flagellum->initiate();
+    if (!m_flagellum->initiate())
+        return false;
     uint32_t& random = m_start.random;
     m_start.creatures.assign(CREATURE_COUNT, IslandCreature());
     for (int i = 0; i < CREATURE_COUNT; ++i) {
@@ -63,6 +65,7 @@ void WaterIsland::createCreatures(const LightwaveSceneLoader& loader)
         }
     }
     m_start.bubbles = m_bubbles->m_particles;
+    return true;
 }
 
 bool WaterIsland::createIslandPipes(const LightwaveSceneLoader& loader)
@@ -90,10 +93,11 @@ bool WaterIsland::createIslandPipes(const LightwaveSceneLoader& loader)
     return true;
 }
 
-void WaterIsland::createLightBalls()
+bool WaterIsland::createLightBalls()
 {
     m_lightBalls = new ParticleSystem();
-    m_lightBalls->initiate(STONE_COUNT);
+    if (!m_lightBalls->initiate(STONE_COUNT))
+        return false;
     uint32_t& random = m_start.random;
     for (Particle& p : m_lightBalls->m_particles) {
         const float u1 = randomSigned(random), u2 = randomSigned(random), u3 = randomSigned(random);
@@ -103,6 +107,7 @@ void WaterIsland::createLightBalls()
         p.tangent = Vec3(0.125f * u3 + 1.5f, 1.f, 0.f);
         p.color = Vec3(0.f, 8.f * std::fabs(u4) + 8.f, 32.f * u5 + 160.f);
     }
+    return true;
 }
 
 bool WaterIsland::createFlowerBed()
@@ -111,7 +116,8 @@ bool WaterIsland::createFlowerBed()
     if (!FlowerBedFile::read(DataFolder::file(kFlowerBedFile), roots))
         return false;
     m_flowers = new ParticleSystem();
-    m_flowers->initiate(int(roots.size()));
+    if (!m_flowers->initiate(int(roots.size())))
+        return false;
     std::vector<RefPtr<PipeFunctor>> functors;
     for (size_t i = 0; i < roots.size(); ++i) {
         RefPtr<FlowerBedFunctor> stalk = new FlowerBedFunctor(roots[i]);
@@ -139,10 +145,11 @@ bool WaterIsland::createFlowerBed()
     return true;
 }
 
-void WaterIsland::createCircles()
+bool WaterIsland::createCircles()
 {
     m_circles = new ParticleSystem();
-    m_circles->initiate(CIRCLE_COUNT);
+    if (!m_circles->initiate(CIRCLE_COUNT))
+        return false;
     uint32_t state = 12345678u;
     for (int j = 0; j < CIRCLE_COUNT; ++j) {
         const float f = float(j) / float(CIRCLE_COUNT - 1);
@@ -157,15 +164,16 @@ void WaterIsland::createCircles()
         const float u = randomSigned(state);
         p.tangent = Vec3((0.4f * u + 0.6f) * 0.1f, 1.f, 1.f);
     }
-    m_circles->upload();
+    return m_circles->upload();
 }
 
-void WaterIsland::createFreezeFrames()
+bool WaterIsland::createFreezeFrames()
 {
     m_freezeFrames.clear();
     m_tileHolds.fill(-1);
     m_freezeParticles = new ParticleSystem();
-    m_freezeParticles->initiate(FREEZE_FRAME_COUNT);
+    if (!m_freezeParticles->initiate(FREEZE_FRAME_COUNT))
+        return false;
     for (int n = 0; n < FREEZE_FRAME_COUNT; ++n) {
         const FreezeFrame frame = FreezeFrame::inTile(kFreezeBeats[n], n);
         m_freezeFrames.push_back(frame);
@@ -175,4 +183,5 @@ void WaterIsland::createFreezeFrames()
         p.color = Vec3(frame.uMax, frame.vMin, 0.f);
         p.tangent = Vec3(0.f, 1.f, 1.f);
     }
+    return true;
 }

@@ -177,14 +177,10 @@ RefPtr<Scene> WaterIsland::createScene()
     m_lensFlare = new LensFlare();
     if (!m_lensFlare->initiate(1.f) || !initiateSkyAndSea() || !radialWaterMesh())
         return nullptr;
-    createCreatures(*loader);
-    if (!createIslandPipes(*loader) || !readParameterFile())
+    if (!createCreatures(*loader) || !createIslandPipes(*loader) || !readParameterFile())
         return nullptr;
-    createLightBalls();
-    if (!createFlowerBed())
+    if (!createLightBalls() || !createFlowerBed() || !createCircles() || !createFreezeFrames())
         return nullptr;
-    createCircles();
-    createFreezeFrames();
     RefPtr<Node> root = createBranches(*loader);
     if (!root)
         return nullptr;

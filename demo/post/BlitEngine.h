@@ -45,7 +45,7 @@ public:
     // Finds the composite programs, the engines' programs, the render targets and the
     // textures in the libraries and builds the engines and every sampler set. False
     // with a log line naming what is missing.
-    bool initiate(const std::string& lutName = "color_map5.png");
+    [[nodiscard]] bool initiate(const std::string& lutName = "color_map5.png");
     void terminate();
 
     // The settings record at the stream's position, the engines' blocks included. False

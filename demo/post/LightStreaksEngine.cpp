@@ -4,7 +4,6 @@
 
 namespace {
 
-
 } // namespace
 
 void LightStreaksEngine::readSettings(const CompositeRecord& record)
@@ -25,8 +24,8 @@ void LightStreaksEngine::writeSettings(CompositeRecord& record) const
     record.streaksWeightsB = m_weightsB;
 }
 
-void LightStreaksEngine::drawStreaks(RefPtr<Device>& device, const RefPtr<SamplerSet>& source,
-                                     const float texel[2], float spacing, const float* color)
+void LightStreaksEngine::drawStreaks(RefPtr<Device>& device, const RefPtr<SamplerSet>& source, const float texel[2],
+                                     float spacing, const float* color)
 {
     const RefPtr<Program>& program = m_lightStreaksProgram;
     setScreenStates(device, blendOff());

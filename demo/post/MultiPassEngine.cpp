@@ -46,8 +46,8 @@ RefPtr<VertexBuffer> MultiPassEngine::acquireQuad()
     RefPtr<VertexBuffer> quad = new VertexBuffer();
     quad->setStride(2 * sizeof(float));
     quad->addAttribute(VS_POSITION, 0, 2);
-    const bool made = quad->create() && quad->bind() &&
-                      quad->bufferData(BufferObject::USAGE_STATIC_DRAW, sizeof(corners), corners);
+    const bool made =
+        quad->create() && quad->bind() && quad->bufferData(BufferObject::USAGE_STATIC_DRAW, sizeof(corners), corners);
     quad->unbind();
     if (!made) {
         Log::instance().writeLine("Unable to create the full-screen quad");

@@ -26,7 +26,7 @@ public:
 
     // Stores the targets and takes a reference to the shared quad, creating it on first
     // use. False with a log line when a target is missing or the quad cannot be made.
-    bool initiate(const RefPtr<Framebuffer>& dest, const RefPtr<Framebuffer>& temp);
+    [[nodiscard]] bool initiate(const RefPtr<Framebuffer>& dest, const RefPtr<Framebuffer>& temp);
     // Drops the targets and the quad; the shared quad goes too once nothing else holds it.
     void terminate();
 

@@ -32,7 +32,8 @@ public:
 
     // The program (post/upscale), the picture to scale up and the grain picture. False with a
     // log line when one is missing or the program lacks a sampler.
-    bool initiate(const RefPtr<Program>& program, const RefPtr<Texture>& source, const RefPtr<Texture>& grain);
+    [[nodiscard]] bool initiate(const RefPtr<Program>& program, const RefPtr<Texture>& source,
+                                const RefPtr<Texture>& grain);
     void terminate();
 
     void setFilter(Filter filter) { m_filter = filter; }

@@ -15,8 +15,8 @@ struct AtmosphereRecord
     float rayleighFactor = 1000.0f;
     float mieFactor = 0.7f;
     float julianDay = 150.0f;
-    float longitude = 0.0f; // radians
-    float latitude = 0.0f;  // radians
+    float longitude = 0.0f;        // radians
+    float latitude = 0.0f;         // radians
     float standardMeridian = 0.0f; // radians
 
     // Why the show refuses this record: a field that is not a finite number, a turbidity with

@@ -6,7 +6,10 @@ namespace {
 
 using Items = std::vector<LightwaveItem>;
 
-std::string number(int n) { return std::to_string(n); }
+std::string number(int n)
+{
+    return std::to_string(n);
+}
 
 bool hasPositionChannels(const LightwaveItem& item)
 {

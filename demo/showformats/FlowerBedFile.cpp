@@ -33,8 +33,9 @@ bool FlowerBedFile::read(const std::string& path, std::vector<Vec3>& roots)
         return refuse(path, "needs at least one stalk, has " + std::to_string(count), roots);
     const std::streamoff expected = 4 + 12 * std::streamoff(count);
     if (size != expected)
-        return refuse(path, std::to_string(size) + " bytes for " + std::to_string(count) + " stalks, not " +
-                                std::to_string(expected),
+        return refuse(path,
+                      std::to_string(size) + " bytes for " + std::to_string(count) + " stalks, not " +
+                          std::to_string(expected),
                       roots);
     std::vector<float> values(size_t(count) * 3);
     if (!in.read(reinterpret_cast<char*>(values.data()), std::streamsize(values.size() * sizeof(float))))

@@ -63,8 +63,7 @@ public:
         if (!readCount("its channel count", channelCount))
             return false;
         if (channelCount < 1 || channelCount > LightwaveItem::kChannelCount)
-            return fail(m_countLine, " has %d channels; 1 to %d are read", channelCount,
-                        LightwaveItem::kChannelCount);
+            return fail(m_countLine, " has %d channels; 1 to %d are read", channelCount, LightwaveItem::kChannelCount);
         if (!readCount("its key count", keyCount) || !checkKeyCount(keyCount, ""))
             return false;
         if (!chooseLayout(channelCount, layout))
@@ -154,7 +153,8 @@ private:
             int32_t keyCount = firstKeyCount;
             if (k > 0) {
                 const std::string what = "the key count of channel " + std::to_string(k);
-                if (!readCount(what.c_str(), keyCount) || !checkKeyCount(keyCount, (", channel " + std::to_string(k)).c_str()))
+                if (!readCount(what.c_str(), keyCount) ||
+                    !checkKeyCount(keyCount, (", channel " + std::to_string(k)).c_str()))
                     return false;
             }
             for (int n = 1; n <= keyCount; ++n) {

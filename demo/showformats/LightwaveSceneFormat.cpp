@@ -41,7 +41,10 @@ const SceneField* findSceneField(SceneKey key, const SceneSyntax& syntax)
     return nullptr;
 }
 
-float degreesToRadians(float degrees) { return degrees * math::kDegToRad; }
+float degreesToRadians(float degrees)
+{
+    return degrees * math::kDegToRad;
+}
 
 bool readSceneField(const SceneField& field, std::string_view afterKeyword, LightwaveItem& item)
 {

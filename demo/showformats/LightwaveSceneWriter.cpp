@@ -92,7 +92,8 @@ private:
             std::string file = "layer.lwo";
             if (name.size() > suffix.size() && name.ends_with(suffix))
                 file = name.substr(0, name.size() - suffix.size());
-            std::string line = sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" + file;
+            std::string line =
+                sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" + file;
             if (findSceneKey(line) != SceneKey::LoadObjectLayer || line.find_first_of("\r\n") != std::string::npos) {
                 file = "layer.lwo";
                 line = sceneKeyText(SceneKey::LoadObjectLayer) + std::to_string(m_item.layer) + " Objects/" + file;

@@ -6,7 +6,10 @@ namespace {
 
 using Items = std::vector<LightwaveItem>;
 
-std::string number(size_t n) { return std::to_string(n); }
+std::string number(size_t n)
+{
+    return std::to_string(n);
+}
 
 // The channels every piece and camera is driven by: position and rotation.
 constexpr int kDrivenChannels = 6;
@@ -90,8 +93,8 @@ std::string MachineRigShape::rigFault(const Items& items, int pieceCount, int bi
             piece = children[size_t(piece)].empty() ? -1 : children[size_t(piece)].front();
         }
         if (length != MachineRig::PIECES_PER_LEG)
-            return "leg " + number(size_t(k)) + " (from piece " + number(size_t(legRoots[size_t(k)])) + ") is a chain of " +
-                   number(size_t(length)) + " pieces, exactly 4 needed";
+            return "leg " + number(size_t(k)) + " (from piece " + number(size_t(legRoots[size_t(k)])) +
+                   ") is a chain of " + number(size_t(length)) + " pieces, exactly 4 needed";
     }
     if (rig)
         *rig = found;

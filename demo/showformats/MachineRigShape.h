@@ -34,8 +34,8 @@ public:
     // below 0 leaves layers unchecked) and a parent among the pieces, without cycles; the first
     // parentless piece is the body, with exactly four children, each the root of a first-child
     // chain of exactly four pieces. `rig` receives the pieces in the order the part visits them.
-    static std::string rigFault(const std::vector<LightwaveItem>& items, int pieceCount, int binCount,
-                                Linking linking, MachineRig* rig = nullptr);
+    static std::string rigFault(const std::vector<LightwaveItem>& items, int pieceCount, int binCount, Linking linking,
+                                MachineRig* rig = nullptr);
 
     // The first of items 0 to count - 1 that is its own ancestor, or -1. Parents must lie
     // below `count`.

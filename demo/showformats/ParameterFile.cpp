@@ -26,8 +26,8 @@ bool ParameterFile::readEnvelopes(int count, std::vector<RefPtr<Envelope>>& enve
 {
     for (int i = 0; i < count; ++i) {
         RefPtr<Envelope> envelope = new Envelope();
-        const std::string what = "Parameter file " + m_fileName + ": bad or missing envelope " +
-                                 std::to_string(envelopes.size() + 1);
+        const std::string what =
+            "Parameter file " + m_fileName + ": bad or missing envelope " + std::to_string(envelopes.size() + 1);
         if (!readEnvelopeRecord(m_stream, *envelope, what))
             return false;
         envelopes.push_back(envelope);

@@ -5,8 +5,7 @@
 
 // Everything the show loads before its first frame, in loading order. Parts only look
 // these up by name while the show runs.
-namespace PreloadLists
-{
+namespace PreloadLists {
 // Program names under data/shaders/: stage files P.vs, P.fs and, for the first list, P.gs.
 std::span<const std::string_view> programsWithGeometry();
 std::span<const std::string_view> programs();

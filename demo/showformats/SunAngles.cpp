@@ -20,14 +20,14 @@ SunAngles SunAngles::at(float julianDay, float latitudeRadians, float longitude,
                              12.0 * (double(standardMeridian) - double(longitude)) / kPi;
     const double declination = 0.4093 * std::sin(2.0 * kPi * (day - 81.0) / 368.0);
     const double hourAngle = kPi * solarTime / 12.0;
-    const double sinElevation = std::sin(latitude) * std::sin(declination) -
-                                std::cos(latitude) * std::cos(declination) * std::cos(hourAngle);
+    const double sinElevation =
+        std::sin(latitude) * std::sin(declination) - std::cos(latitude) * std::cos(declination) * std::cos(hourAngle);
     // Rounding can carry the sine a hair past 1 at the zenith or nadir.
     const double zenith = kPi / 2.0 - std::asin(std::clamp(sinElevation, -1.0, 1.0));
     // The northward and westward parts of the sun's direction; the two-argument arctangent
     // keeps the quadrant when the sun stands south of the site.
-    const double north = std::cos(latitude) * std::sin(declination) +
-                         std::sin(latitude) * std::cos(declination) * std::cos(hourAngle);
+    const double north =
+        std::cos(latitude) * std::sin(declination) + std::sin(latitude) * std::cos(declination) * std::cos(hourAngle);
     const double west = -std::cos(declination) * std::sin(hourAngle);
     const double azimuth = std::atan2(west, north);
     return {float(zenith), float(azimuth)};

@@ -31,8 +31,7 @@ void logFailure(const char* kind, const std::string& path)
 // Pictures whose alpha carries data rather than coverage keep it unmultiplied.
 bool keepsStraightAlpha(const std::string& path)
 {
-    return path.find("sphere_dot3.png") != std::string::npos ||
-           path.find("transferFunction.png") != std::string::npos;
+    return path.find("sphere_dot3.png") != std::string::npos || path.find("transferFunction.png") != std::string::npos;
 }
 
 void adjust(const char* name, void (*change)(TextureState&))

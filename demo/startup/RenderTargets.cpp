@@ -71,8 +71,7 @@ bool createFramebuffer(const TargetBuffer& target, RefPtr<Framebuffer>& framebuf
 
 } // namespace
 
-namespace RenderTargets
-{
+namespace RenderTargets {
 
 int32_t shadowMapSize(int32_t width)
 {

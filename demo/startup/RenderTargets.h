@@ -7,8 +7,7 @@
 
 // The off-screen targets every part renders through, sized from the settings and stored
 // by name in the texture and framebuffer libraries.
-namespace RenderTargets
-{
+namespace RenderTargets {
 // 1024 up to a width of 1024, 2048 above: the height plays no part.
 int32_t shadowMapSize(int32_t width);
 

@@ -7,8 +7,7 @@
 
 namespace fs = std::filesystem;
 
-namespace StartupChecks
-{
+namespace StartupChecks {
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 // What the show settles before it opens a window, each failure one line the user can act on:
 // where its data is, and that what it was asked to write can be written.
-namespace StartupChecks
-{
+namespace StartupChecks {
 
 // The environment variable that may name the data tree.
 inline constexpr const char* kDataVariable = "TESSARINE_DATA";

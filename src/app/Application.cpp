@@ -8,8 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
-Application::Application(std::string programName, const std::string& logPath)
-    : m_programName(std::move(programName))
+Application::Application(std::string programName, const std::string& logPath) : m_programName(std::move(programName))
 {
     m_settings.title = "";
     openLog(logPath);
@@ -38,8 +37,8 @@ void Application::openLog(const std::string& requested)
         if (log.open(fallback.c_str())) {
             m_logPath = fallback;
             if (!requested.empty())
-                std::fprintf(stderr, "%s: unable to write the log to %s (%s); writing it to %s\n", m_programName.c_str(),
-                             requested.c_str(), why.c_str(), fallback.c_str());
+                std::fprintf(stderr, "%s: unable to write the log to %s (%s); writing it to %s\n",
+                             m_programName.c_str(), requested.c_str(), why.c_str(), fallback.c_str());
             return;
         }
         error = fallback + ": " + std::strerror(errno);

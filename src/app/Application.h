@@ -20,7 +20,7 @@ public:
     Application& operator=(const Application&) = delete;
 
     virtual bool run() = 0;
-    virtual bool initiate() = 0;
+    [[nodiscard]] virtual bool initiate() = 0;
     virtual void terminate() = 0;
     virtual bool processMessages() = 0;
     virtual void swapBuffers() = 0;
@@ -28,7 +28,7 @@ public:
     virtual void* getWindowHandle() = 0;
 
     virtual bool showConfigDialog() = 0;
-    virtual bool onInitiate() = 0;
+    [[nodiscard]] virtual bool onInitiate() = 0;
     virtual void onTerminate() = 0;
     virtual bool onFrame() = 0;
 

@@ -396,7 +396,7 @@ int ApplicationSDL::refreshRate() const
 
 int ApplicationSDL::checkExtensions(int openGLVersion)
 {
-    ASSERT(OPENGL_VERSION_3_3 == openGLVersion);
+    ASSERT(OPENGL_VERSION_3_3 == openGLVersion, "only OpenGL 3.3 is checked for");
     Log& log = Log::instance();
     DriverInfo info = queryDriverInfo();
 

@@ -17,7 +17,7 @@ public:
     ~ApplicationSDL() override;
 
     bool run() override;
-    bool initiate() override;
+    [[nodiscard]] bool initiate() override;
     void terminate() override;
     bool processMessages() override;
     void swapBuffers() override;
@@ -52,9 +52,9 @@ public:
     static int translateKey(int sdlKeycode, int sdlScancode, uint16_t modifiers);
 
 protected:
-    bool createWindow();
-    bool changeDisplayMode(int width, int height, int colorBits);
-    bool createGLContext();
+    [[nodiscard]] bool createWindow();
+    [[nodiscard]] bool changeDisplayMode(int width, int height, int colorBits);
+    [[nodiscard]] bool createGLContext();
     int checkExtensions(int openGLVersion);
     void destroyGLContext();
     void destroyWindow();

@@ -76,7 +76,7 @@ struct CommandLine
     bool timePasses = false;
 
     // Fills the options from argv; false with a message in `error` on a bad command line.
-    bool parse(const std::vector<std::string>& args, std::string& error);
+    [[nodiscard]] bool parse(const std::vector<std::string>& args, std::string& error);
     // Settings given on the command line, laid over the ones the dialog or defaults chose.
     void applyTo(ApplicationSettings& settings) const;
     bool skipsDialog() const { return noDialog || headless || dev || rendersStills() || !capture.empty(); }
@@ -84,7 +84,7 @@ struct CommandLine
     bool rendersStills() const { return frameBeat.has_value() || !frameBeats.empty(); }
 
     // "8,100,170" and ranges "0:192:16" (end exclusive), mixed; false with a message.
-    static bool parseBeatList(const std::string& text, std::vector<double>& beats, std::string& error);
+    [[nodiscard]] static bool parseBeatList(const std::string& text, std::vector<double>& beats, std::string& error);
     // A beat as the show's clock holds it (a float), as a file name: the shortest text that
     // reads back as the same float ("8", "170.5", "31.99"; never "31.989999771118164").
     static std::string beatName(float beat);

@@ -10,8 +10,7 @@
 
 namespace fs = std::filesystem;
 
-namespace ProgramFolders
-{
+namespace ProgramFolders {
 
 namespace {
 
@@ -145,7 +144,7 @@ std::string findOnPath(const std::string& name)
         // An empty entry is the working folder, as for the shell.
         const std::string folder = end == start ? "." : path.substr(start, end - start);
         const std::string candidate = folder + "/" + name;
-        struct stat info {};
+        struct stat info = {};
         if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;
         start = end + 1;

@@ -6,8 +6,7 @@
 // Where a program on the engine finds its files on Linux, whatever its working folder: its
 // data beside it in a build tree or in its install prefix's share folder, its own state
 // under the user's state folder, helper programs on the search path.
-namespace ProgramFolders
-{
+namespace ProgramFolders {
 
 // The folder of the running program, links resolved; empty when the system does not say.
 std::string executableFolder();
@@ -18,7 +17,7 @@ std::string stateFolder(const std::string& program);
 
 // Makes the folder and any missing one above it (new ones private to the user, as the base
 // directory rules ask); false with the system's reason.
-bool makeFolders(const std::string& path, std::string& error);
+[[nodiscard]] bool makeFolders(const std::string& path, std::string& error);
 
 // True when a new file can be made in `folder` now: one is made and removed again, so a
 // read-only mount or missing permission shows up as it would for the real file.

@@ -73,10 +73,12 @@ void Log::writeFormatted(const char* format, ...)
     writeIndented(m_depth, buffer);
 }
 
-void Log::reportAssertion(const char* file, const char* function, int line, const char* expression)
+void Log::reportAssertion(const char* file, const char* function, int line, const char* expression, const char* fix)
 {
     char location[1024];
     std::snprintf(location, sizeof(location), "%s : %s +%d", file, function, line);
     writeIndented(m_depth, location);
     writeIndented(m_depth + 1, expression);
+    if (fix)
+        writeIndented(m_depth + 1, fix);
 }

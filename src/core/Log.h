@@ -19,7 +19,9 @@ public:
     void endSection(const std::string& name);
     void writeLine(const std::string& text);
     void writeFormatted(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    void reportAssertion(const char* file, const char* function, int line, const char* expression);
+    // The failed expression on its own line, then what to fix (when given) on the next.
+    void reportAssertion(const char* file, const char* function, int line, const char* expression,
+                         const char* fix = nullptr);
 
     int depth() const { return m_depth; }
     // The last line written by writeLine or writeFormatted (sections aside): what a step that

@@ -18,7 +18,10 @@ public:
     RefPtr(const RefPtr& other) : m_object(other.m_object) { take(); }
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     template <class U>
-    RefPtr(const RefPtr<U>& other) : m_object(other.get()) { take(); }
+    RefPtr(const RefPtr<U>& other) : m_object(other.get())
+    {
+        take();
+    }
     ~RefPtr() { release(); }
 
     RefPtr& operator=(T* object)

@@ -11,7 +11,7 @@ class BinaryFile
 {
 public:
     // False when the path is not a regular file or cannot be read.
-    static bool read(const std::string& path, std::vector<uint8_t>& bytes);
+    [[nodiscard]] static bool read(const std::string& path, std::vector<uint8_t>& bytes);
     // Reads the stream to its end; false when it fails before that.
-    static bool read(std::istream& stream, std::vector<uint8_t>& bytes);
+    [[nodiscard]] static bool read(std::istream& stream, std::vector<uint8_t>& bytes);
 };

@@ -22,7 +22,10 @@ public:
     }
 
     template <size_t N>
-    void operator()(const std::array<char, N>& chars) { append(chars.data(), N); }
+    void operator()(const std::array<char, N>& chars)
+    {
+        append(chars.data(), N);
+    }
 
     void append(const void* data, size_t size)
     {

@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-namespace
-{
+namespace {
 using namespace DDSFormat;
 
 const CompressionInfo* findCompression(const std::array<char, 4>& fourCC)
@@ -98,8 +97,8 @@ bool DDSReader::read(const uint8_t* data, size_t size, DDSImage& image)
     }
     const int maxLevels = fullChainLevels(width, height);
     if (header.mipMapCount > uint32_t(maxLevels)) {
-        log.writeFormatted("DDS mip-map count %u exceeds the %d levels of a %ux%u image", header.mipMapCount,
-                           maxLevels, width, height);
+        log.writeFormatted("DDS mip-map count %u exceeds the %d levels of a %ux%u image", header.mipMapCount, maxLevels,
+                           width, height);
         return false;
     }
     const int levels = std::max(int(header.mipMapCount), 1);

@@ -10,5 +10,5 @@
 class DDSReader
 {
 public:
-    static bool read(const uint8_t* data, size_t size, DDSImage& image);
+    [[nodiscard]] static bool read(const uint8_t* data, size_t size, DDSImage& image);
 };

@@ -115,7 +115,7 @@ float secondsToBeats(float seconds, float tempo) { return float(double(seconds) 
 
 bool readEnvelopeBlock(TextLineReader& lines, RefPtr<Envelope>& envelope, float tempo)
 {
-    ASSERT(envelope);
+    ASSERT(envelope, "pass an envelope to read the block into");
     if (!validTempo(tempo)) {
         lines.report("tempo %g is not a positive number of beats per minute", double(tempo));
         return false;

@@ -20,5 +20,5 @@ float secondsToBeats(float seconds, float tempo);
 
 // Reads the block that starts at the next line into `envelope` (made by the caller). Anything
 // malformed, or the end of the data before the closing brace: one log line naming the line, false.
-bool readEnvelopeBlock(TextLineReader& lines, RefPtr<Envelope>& envelope, float tempo);
-bool writeEnvelopeBlock(std::ostream& out, const Envelope& envelope, float tempo);
+[[nodiscard]] bool readEnvelopeBlock(TextLineReader& lines, RefPtr<Envelope>& envelope, float tempo);
+[[nodiscard]] bool writeEnvelopeBlock(std::ostream& out, const Envelope& envelope, float tempo);

@@ -20,7 +20,7 @@ std::string position(std::istream& in)
 
 bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string& source)
 {
-    ASSERT(envelope.getKeyCount() == 0);
+    ASSERT(envelope.getKeyCount() == 0, "read a record into an empty envelope");
     std::string where = position(in);
     RecordReader reader(in);
     EnvelopeRecordHeader header;
@@ -31,8 +31,8 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string&
         return false;
     }
     if (!Envelope::isValidBehavior(header.preBehavior) || !Envelope::isValidBehavior(header.postBehavior)) {
-        Log::instance().writeFormatted("%s%s: unknown behaviour (pre %d, post %d; known are 0 to 5)",
-                                       source.c_str(), where.c_str(), header.preBehavior, header.postBehavior);
+        Log::instance().writeFormatted("%s%s: unknown behaviour (pre %d, post %d; known are 0 to 5)", source.c_str(),
+                                       where.c_str(), header.preBehavior, header.postBehavior);
         return false;
     }
     // The keys are taken only once all of them have been read, so a refused record leaves the envelope empty.
@@ -51,8 +51,8 @@ bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string&
             return false;
         }
         if (const char* field = nonFiniteField(key)) {
-            Log::instance().writeFormatted("%s%s: the %s of key %d of %d is not a finite number",
-                                           source.c_str(), where.c_str(), field, i + 1, header.keyCount);
+            Log::instance().writeFormatted("%s%s: the %s of key %d of %d is not a finite number", source.c_str(),
+                                           where.c_str(), field, i + 1, header.keyCount);
             return false;
         }
         keys.push_back(key);

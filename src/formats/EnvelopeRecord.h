@@ -51,5 +51,6 @@ static_assert(envelopeRecordKeySize() == 40);
 
 // One binary envelope record into an empty envelope. Bad or short data: one log line starting
 // with `source` (what the record is, where), false, and the envelope left empty.
-bool readEnvelopeRecord(std::istream& in, Envelope& envelope, const std::string& source = "Envelope record");
-bool writeEnvelopeRecord(std::ostream& out, const Envelope& envelope);
+[[nodiscard]] bool readEnvelopeRecord(std::istream& in, Envelope& envelope,
+                                      const std::string& source = "Envelope record");
+[[nodiscard]] bool writeEnvelopeRecord(std::ostream& out, const Envelope& envelope);

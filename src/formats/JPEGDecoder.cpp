@@ -8,8 +8,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-namespace
-{
+namespace {
 // A progressive file may announce any number of scans, each a full pass over the
 // coefficients; real encoders stay far below this.
 constexpr int MAX_SCANS = 500;

@@ -12,5 +12,6 @@
 class JPEGDecoder
 {
 public:
-    static bool decode(const uint8_t* data, size_t size, DecodedImage& image, const char* source = nullptr);
+    [[nodiscard]] static bool decode(const uint8_t* data, size_t size, DecodedImage& image,
+                                     const char* source = nullptr);
 };

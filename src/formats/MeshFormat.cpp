@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-namespace MeshFormat
-{
+namespace MeshFormat {
 VertexLayout layoutFromFlags(uint32_t attributeFlags)
 {
     VertexLayout layout;

@@ -10,8 +10,8 @@
 class MeshReader
 {
 public:
-    static bool read(const uint8_t* data, size_t size, MeshData& mesh);
+    [[nodiscard]] static bool read(const uint8_t* data, size_t size, MeshData& mesh);
 
 private:
-    static bool checkBins(const MeshData& mesh);
+    [[nodiscard]] static bool checkBins(const MeshData& mesh);
 };

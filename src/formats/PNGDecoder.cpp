@@ -5,8 +5,7 @@
 #include <cstring>
 #include <png.h>
 
-namespace
-{
+namespace {
 struct MemorySource
 {
     const uint8_t* data;

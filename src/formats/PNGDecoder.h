@@ -12,6 +12,6 @@
 class PNGDecoder
 {
 public:
-    static bool decode(const uint8_t* data, size_t size, bool premultiplyAlpha, DecodedImage& image);
-    static bool decode(std::istream& stream, bool premultiplyAlpha, DecodedImage& image);
+    [[nodiscard]] static bool decode(const uint8_t* data, size_t size, bool premultiplyAlpha, DecodedImage& image);
+    [[nodiscard]] static bool decode(std::istream& stream, bool premultiplyAlpha, DecodedImage& image);
 };

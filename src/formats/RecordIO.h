@@ -80,7 +80,7 @@ struct RecordSizer
 
 // Reads a whole record; false (and the record untouched) when the stream ends inside it.
 template <class Record>
-bool readRecord(std::istream& in, Record& record)
+[[nodiscard]] bool readRecord(std::istream& in, Record& record)
 {
     Record copy = record;
     RecordReader reader(in);
@@ -92,7 +92,7 @@ bool readRecord(std::istream& in, Record& record)
 }
 
 template <class Record>
-bool writeRecord(std::ostream& out, Record record)
+[[nodiscard]] bool writeRecord(std::ostream& out, Record record)
 {
     RecordWriter writer(out);
     record.fields(writer);

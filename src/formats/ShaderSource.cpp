@@ -6,8 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-namespace
-{
+namespace {
 const std::string DIRECTIVE = "#include <";
 
 std::string describeChain(const std::vector<std::string>& chain, const std::string& last)

@@ -22,7 +22,7 @@ public:
     void setBaseDirectory(const std::string& directory) { m_baseDirectory = directory; }
     const std::string& getBaseDirectory() const { return m_baseDirectory; }
 
-    bool load(const std::string& path, std::string& text) const;
+    [[nodiscard]] bool load(const std::string& path, std::string& text) const;
 
     // Text as a text-mode read gives it: CR LF as LF, cut at the first zero byte;
     // empty when the file is missing, not a regular file, or too large.
@@ -34,7 +34,8 @@ public:
     static constexpr int MAX_INCLUDES = 4096;
 
 private:
-    bool expand(const std::string& text, std::vector<std::string>& chain, std::string& out, int& includeCount) const;
+    [[nodiscard]] bool expand(const std::string& text, std::vector<std::string>& chain, std::string& out,
+                              int& includeCount) const;
 
     std::string m_baseDirectory;
     FileReader m_reader;

@@ -4,7 +4,10 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 std::string_view withoutPlus(std::string_view text)
 {
@@ -63,7 +66,10 @@ bool parseFloat(std::string_view text, float& value)
     return true;
 }
 
-bool parseInt(std::string_view text, int32_t& value) { return parseWhole(withoutPlus(text), value, 10); }
+bool parseInt(std::string_view text, int32_t& value)
+{
+    return parseWhole(withoutPlus(text), value, 10);
+}
 
 bool parseHex(std::string_view text, uint32_t& value)
 {

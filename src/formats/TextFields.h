@@ -21,10 +21,10 @@ private:
     std::string_view m_rest;
 };
 
-bool parseFloat(std::string_view text, float& value);
-bool parseInt(std::string_view text, int32_t& value);
+[[nodiscard]] bool parseFloat(std::string_view text, float& value);
+[[nodiscard]] bool parseInt(std::string_view text, int32_t& value);
 // Hexadecimal with an optional 0x prefix, up to 32 bits.
-bool parseHex(std::string_view text, uint32_t& value);
+[[nodiscard]] bool parseHex(std::string_view text, uint32_t& value);
 // Shortest text that reads back to exactly the same float.
 std::string formatFloat(float value);
 

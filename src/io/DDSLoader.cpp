@@ -6,8 +6,7 @@
 #include "rend/Texture2D.h"
 #include "rend/TextureCube.h"
 
-namespace
-{
+namespace {
 constexpr std::array<int32_t, 3> FORMAT_BY_COMPRESSION = {PF_DXT1, PF_DXT3, PF_DXT5};
 
 // Magnification linear; minification through the mip levels when the file has more than one.
@@ -45,7 +44,8 @@ RefPtr<Texture> DDSLoader::createTexture(const DDSImage& image)
     if (!texture->create(width, height, format))
         return nullptr;
     texture->bind();
-    const bool uploaded = texture->uploadCompressedData(image.faceMask, image.levels, image.data.data(), image.data.size());
+    const bool uploaded =
+        texture->uploadCompressedData(image.faceMask, image.levels, image.data.data(), image.data.size());
     setSampling(*texture, image.levels);
     texture->unbind();
     return uploaded ? texture : nullptr;

@@ -10,14 +10,14 @@ class DDSLoader : public ImageLoader
 public:
     DDSLoader() : ImageLoader("dds:DDS") {}
 
-    RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
-    bool readImage(const std::string& path, DecodedImage& image) override;
-    RefPtr<Texture> load(const void* data, std::size_t size) override;
-    RefPtr<Texture> load(std::istream& stream) override;
-    RefPtr<Texture> load(const std::string& path) override;
+    [[nodiscard]] RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
+    [[nodiscard]] bool readImage(const std::string& path, DecodedImage& image) override;
+    [[nodiscard]] RefPtr<Texture> load(const void* data, std::size_t size) override;
+    [[nodiscard]] RefPtr<Texture> load(std::istream& stream) override;
+    [[nodiscard]] RefPtr<Texture> load(const std::string& path) override;
 
     static int32_t pixelFormatFor(DDSFormat::Compression compression);
 
 private:
-    static RefPtr<Texture> createTexture(const DDSImage& image);
+    [[nodiscard]] static RefPtr<Texture> createTexture(const DDSImage& image);
 };

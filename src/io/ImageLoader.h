@@ -19,12 +19,12 @@ public:
     using Loader::Loader;
 
     // A volume from slices of sliceHeight rows stacked in the picture, slice 0 at the bottom.
-    virtual RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) = 0;
+    [[nodiscard]] virtual RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) = 0;
     // 8-bit pixels, bottom row first.
-    virtual bool readImage(const std::string& path, DecodedImage& image) = 0;
-    virtual RefPtr<Texture> load(const void* data, std::size_t size) = 0;
-    virtual RefPtr<Texture> load(std::istream& stream) = 0;
-    virtual RefPtr<Texture> load(const std::string& path) = 0;
+    [[nodiscard]] virtual bool readImage(const std::string& path, DecodedImage& image) = 0;
+    [[nodiscard]] virtual RefPtr<Texture> load(const void* data, std::size_t size) = 0;
+    [[nodiscard]] virtual RefPtr<Texture> load(std::istream& stream) = 0;
+    [[nodiscard]] virtual RefPtr<Texture> load(const std::string& path) = 0;
 
     // The first of the loaders that supports the path's extension; null, with a log line, when none does.
     static ImageLoader* choose(const std::string& path, std::initializer_list<ImageLoader*> loaders);
@@ -34,6 +34,6 @@ public:
 
 protected:
     // A Texture1D for a one-row picture, a Texture2D otherwise; `kind` starts the log line ("PNG", "JPEG").
-    static RefPtr<Texture> createTexture(const DecodedImage& image, const char* kind);
-    static RefPtr<Texture3D> createVolume(const DecodedImage& image, int sliceHeight, const char* kind);
+    [[nodiscard]] static RefPtr<Texture> createTexture(const DecodedImage& image, const char* kind);
+    [[nodiscard]] static RefPtr<Texture3D> createVolume(const DecodedImage& image, int sliceHeight, const char* kind);
 };

@@ -9,5 +9,5 @@ public:
     JPEGLoader() : PixelImageLoader("jpg:jpeg:jif:jfif", "JPEG") {}
 
 protected:
-    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) override;
+    [[nodiscard]] bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) override;
 };

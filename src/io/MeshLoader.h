@@ -13,7 +13,7 @@ class MeshLoader : public Loader
 public:
     using Loader::Loader;
 
-    virtual RefPtr<Mesh> load(std::istream& stream) = 0;
+    [[nodiscard]] virtual RefPtr<Mesh> load(std::istream& stream) = 0;
     // Null without a message when the file cannot be opened.
-    virtual RefPtr<Mesh> load(const std::string& path) = 0;
+    [[nodiscard]] virtual RefPtr<Mesh> load(const std::string& path) = 0;
 };

@@ -14,10 +14,10 @@ public:
 
     using PixelImageLoader::load;
     // Reads through libpng's stream callback, without a copy of the whole file.
-    RefPtr<Texture> load(std::istream& stream) override;
+    [[nodiscard]] RefPtr<Texture> load(std::istream& stream) override;
 
 protected:
-    bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) override;
+    [[nodiscard]] bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) override;
 
 private:
     bool m_premultiplyAlpha = false;

@@ -13,16 +13,17 @@ public:
     // `kind` starts the texture's log line ("PNG", "JPEG").
     PixelImageLoader(std::string extensions, const char* kind) : ImageLoader(std::move(extensions)), m_kind(kind) {}
 
-    RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
-    bool readImage(const std::string& path, DecodedImage& image) override;
-    RefPtr<Texture> load(const void* data, std::size_t size) override;
-    RefPtr<Texture> load(std::istream& stream) override;
-    RefPtr<Texture> load(const std::string& path) override;
+    [[nodiscard]] RefPtr<Texture3D> load3D(const std::string& path, int sliceHeight) override;
+    [[nodiscard]] bool readImage(const std::string& path, DecodedImage& image) override;
+    [[nodiscard]] RefPtr<Texture> load(const void* data, std::size_t size) override;
+    [[nodiscard]] RefPtr<Texture> load(std::istream& stream) override;
+    [[nodiscard]] RefPtr<Texture> load(const std::string& path) override;
 
 protected:
     // False, with one log line, when the bytes are not a picture of this format. `source` names
     // the file for that line, or is null for a picture from memory.
-    virtual bool decode(const uint8_t* data, std::size_t size, DecodedImage& image, const char* source) = 0;
+    [[nodiscard]] virtual bool decode(const uint8_t* data, std::size_t size, DecodedImage& image,
+                                      const char* source) = 0;
     const char* kind() const { return m_kind; }
 
 private:

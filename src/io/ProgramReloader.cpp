@@ -15,9 +15,12 @@ constexpr const char* kStageExtensions[Shader::STAGE_COUNT] = {".vs", ".fs", ".g
 bool hasStage(const Program& program, int stage)
 {
     switch (stage) {
-    case Shader::STAGE_VERTEX: return program.getVertexShader() != 0;
-    case Shader::STAGE_FRAGMENT: return program.getFragmentShader() != 0;
-    default: return program.getGeometryShader() != 0;
+    case Shader::STAGE_VERTEX:
+        return program.getVertexShader() != 0;
+    case Shader::STAGE_FRAGMENT:
+        return program.getFragmentShader() != 0;
+    default:
+        return program.getGeometryShader() != 0;
     }
 }
 
@@ -45,8 +48,9 @@ void ProgramReloader::watch(const std::string& name, const RefPtr<Program>& prog
     RefPtr<Shader> stages[Shader::STAGE_COUNT];
     std::vector<std::string> files;
     std::string message;
-    // Sources that cannot be read now are still watched, by their stage files at least.
-    readStages(name, *program, stages, files, message);
+    // Sources that cannot be read now are still watched, by their stage files at least; the
+    // reload that follows an edit reports what is wrong with them.
+    static_cast<void>(readStages(name, *program, stages, files, message));
     watchFiles(watched, std::move(files));
 }
 

@@ -38,8 +38,9 @@ private:
         std::vector<std::string> files;
     };
     // Reads the stages the program has from disk; false with a message when one cannot be read.
-    bool readStages(const std::string& name, const Program& program, RefPtr<Shader> stages[Shader::STAGE_COUNT],
-                    std::vector<std::string>& files, std::string& message) const;
+    [[nodiscard]] bool readStages(const std::string& name, const Program& program,
+                                  RefPtr<Shader> stages[Shader::STAGE_COUNT], std::vector<std::string>& files,
+                                  std::string& message) const;
     void watchFiles(Watched& watched, std::vector<std::string> files);
     ReloadResult relink(const std::string& name, Watched& watched);
 

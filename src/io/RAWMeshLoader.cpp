@@ -12,14 +12,16 @@ RefPtr<Mesh> RAWMeshLoader::createMesh(const MeshData& data)
         vertices->addAttribute(attribute.semantic, attribute.offset, attribute.components);
     vertices->create();
     vertices->bind();
-    vertices->bufferData(BufferObject::USAGE_STATIC_DRAW, static_cast<GLsizeiptr>(data.vertices.size()), data.vertices.data());
+    vertices->bufferData(BufferObject::USAGE_STATIC_DRAW, static_cast<GLsizeiptr>(data.vertices.size()),
+                         data.vertices.data());
     vertices->unbind();
 
     RefPtr<IndexBuffer> indices = new IndexBuffer();
     indices->setIndexSize(data.indexSize);
     indices->create();
     indices->bind();
-    indices->bufferData(BufferObject::USAGE_STATIC_DRAW, static_cast<GLsizeiptr>(data.indices.size()), data.indices.data());
+    indices->bufferData(BufferObject::USAGE_STATIC_DRAW, static_cast<GLsizeiptr>(data.indices.size()),
+                        data.indices.data());
     indices->unbind();
 
     RefPtr<Mesh> mesh = new Mesh();

@@ -9,9 +9,9 @@ class RAWMeshLoader : public MeshLoader
 public:
     RAWMeshLoader() : MeshLoader("rmsh:RMSH") {}
 
-    RefPtr<Mesh> load(std::istream& stream) override;
-    RefPtr<Mesh> load(const std::string& path) override;
+    [[nodiscard]] RefPtr<Mesh> load(std::istream& stream) override;
+    [[nodiscard]] RefPtr<Mesh> load(const std::string& path) override;
 
     // Uploads parsed contents as a static mesh.
-    static RefPtr<Mesh> createMesh(const MeshData& data);
+    [[nodiscard]] static RefPtr<Mesh> createMesh(const MeshData& data);
 };

@@ -5,8 +5,7 @@
 #include "io/ProgramLibrary.h"
 #include "io/TextureLibrary.h"
 
-namespace ResourceLibraries
-{
+namespace ResourceLibraries {
 void initiate()
 {
     TextureLibrary::instance();

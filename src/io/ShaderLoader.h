@@ -19,7 +19,7 @@ public:
     const std::string& getBaseDirectory() const { return m_source.getBaseDirectory(); }
 
     // The path is used as given; the stage is a Shader::Stage.
-    RefPtr<Shader> load(const std::string& path, int stage);
+    [[nodiscard]] RefPtr<Shader> load(const std::string& path, int stage);
 
 private:
     ShaderSource m_source;

@@ -28,7 +28,10 @@ float range(float v, float lo, float hi, double& n)
     return std::clamp(float(w), lo, hi);
 }
 
-bool isOdd(double n) { return std::fmod(std::fabs(n), 2.0) == 1.0; }
+bool isOdd(double n)
+{
+    return std::fmod(std::fabs(n), 2.0) == 1.0;
+}
 
 struct HermiteBasis
 {
@@ -81,7 +84,7 @@ float handleTangent(float spanTime, float handleValue, float handleTime)
 
 bool Envelope::addKey(const EnvelopeKey& key)
 {
-    ASSERT(EnvelopeKey::isValidSpanType(key.m_spantype));
+    ASSERT(EnvelopeKey::isValidSpanType(key.m_spantype), "give the key one of the EnvelopeKey span types");
     auto at = std::upper_bound(m_keys.begin(), m_keys.end(), key.m_time,
                                [](float time, const EnvelopeKey& k) { return time < k.m_time; });
     m_keys.insert(at, key);
@@ -90,37 +93,37 @@ bool Envelope::addKey(const EnvelopeKey& key)
 
 void Envelope::setKeyValue(int index, float value)
 {
-    ASSERT(index >= 0 && index < int(m_keys.size()));
+    ASSERT(index >= 0 && index < int(m_keys.size()), "set the value of a key below getKeyCount()");
     m_keys[size_t(index)].m_value = value;
 }
 
 void Envelope::setPreBehavior(int32_t behavior)
 {
-    ASSERT(isValidBehavior(behavior));
+    ASSERT(isValidBehavior(behavior), "pass one of the envelope behaviours");
     m_preBehavior = behavior;
 }
 
 void Envelope::setPostBehavior(int32_t behavior)
 {
-    ASSERT(isValidBehavior(behavior));
+    ASSERT(isValidBehavior(behavior), "pass one of the envelope behaviours");
     m_postBehavior = behavior;
 }
 
 float Envelope::getStartTime() const
 {
-    ASSERT(!m_keys.empty());
+    ASSERT(!m_keys.empty(), "addKey() before asking an envelope for its times");
     return m_keys.front().m_time;
 }
 
 float Envelope::getEndTime() const
 {
-    ASSERT(!m_keys.empty());
+    ASSERT(!m_keys.empty(), "addKey() before asking an envelope for its times");
     return m_keys.back().m_time;
 }
 
 void Envelope::clone(Envelope* env, const Envelope* source)
 {
-    ASSERT(env != 0);
+    ASSERT(env != 0, "pass the envelope to copy into");
     for (const EnvelopeKey& key : source->m_keys)
         env->addKey(key);
     env->m_tag = source->m_tag;
@@ -236,12 +239,14 @@ float Envelope::evaluate(float time) const
             break;
         case BEH_LINEAR:
             if (before)
-                return float(outgoing(0) / (double(m_keys[1].m_time) - first.m_time) *
-                                 (double(time) - first.m_time) + first.m_value);
+                return float(outgoing(0) / (double(m_keys[1].m_time) - first.m_time) * (double(time) - first.m_time) +
+                             first.m_value);
             return float(incoming(lastSpan) / (double(last.m_time) - m_keys[lastSpan].m_time) *
-                             (double(time) - last.m_time) + last.m_value);
+                             (double(time) - last.m_time) +
+                         last.m_value);
         }
-        ASSERT(time >= first.m_time && time <= last.m_time);
+        ASSERT(time >= first.m_time && time <= last.m_time,
+               "a behaviour outside the keys must bring the time inside them");
     }
 
     // k0 is the last key before `time`, or the first key; equal times resolve to the earliest key.

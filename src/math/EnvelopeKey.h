@@ -8,9 +8,9 @@ struct EnvelopeKey
 {
     enum SpanType : int32_t
     {
-        ST_TCB = 0,       // Kochanek-Bartels tangents from tension, continuity and bias
-        ST_HERMITE = 1,   // explicit tangents: params[0] incoming, params[1] outgoing
-        ST_BEZIER = 2,    // evaluated like ST_HERMITE
+        ST_TCB = 0,     // Kochanek-Bartels tangents from tension, continuity and bias
+        ST_HERMITE = 1, // explicit tangents: params[0] incoming, params[1] outgoing
+        ST_BEZIER = 2,  // evaluated like ST_HERMITE
         ST_LINEAR = 3,
         ST_STEPPED = 4,   // holds the previous key's value over the span
         ST_BEZIER2D = 5,  // handles: params[0], [1] incoming (time, value), params[2], [3] outgoing

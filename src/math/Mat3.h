@@ -39,7 +39,10 @@ struct Mat3
 
 static_assert(sizeof(Mat3) == 9 * sizeof(float));
 
-constexpr Mat3 multiply(const Mat3& a, const Mat3& b) { return a * b; }
+constexpr Mat3 multiply(const Mat3& a, const Mat3& b)
+{
+    return a * b;
+}
 constexpr Mat3 transpose(const Mat3& a)
 {
     return Mat3(a.m[0], a.m[3], a.m[6], a.m[1], a.m[4], a.m[7], a.m[2], a.m[5], a.m[8]);

@@ -5,7 +5,7 @@
 namespace {
 // The float nearest 1e-7: below it a determinant counts as zero.
 constexpr float kSingularDeterminant = 1e-7f;
-}
+} // namespace
 
 Mat4 Mat4::translationRotationScale(const Vec3& position, const Vec3& rotation, const Vec3& scale)
 {

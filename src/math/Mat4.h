@@ -92,7 +92,10 @@ struct Mat4
 
 static_assert(sizeof(Mat4) == 16 * sizeof(float));
 
-constexpr Mat4 multiply(const Mat4& a, const Mat4& b) { return a * b; }
+constexpr Mat4 multiply(const Mat4& a, const Mat4& b)
+{
+    return a * b;
+}
 constexpr Mat4 transpose(const Mat4& a)
 {
     Mat4 r;

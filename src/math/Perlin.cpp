@@ -45,8 +45,14 @@ int latticeCell(float t, float& fraction)
     return int(wrapped) & 255;
 }
 
-float smoothCurve(float t) { return t * t * (3.f - 2.f * t); }
-float lerp(float t, float a, float b) { return a + t * (b - a); }
+float smoothCurve(float t)
+{
+    return t * t * (3.f - 2.f * t);
+}
+float lerp(float t, float a, float b)
+{
+    return a + t * (b - a);
+}
 
 } // namespace
 
@@ -63,7 +69,10 @@ void Perlin::destroy()
     s_perlin = nullptr;
 }
 
-bool Perlin::exists() { return s_perlin != nullptr; }
+bool Perlin::exists()
+{
+    return s_perlin != nullptr;
+}
 
 void Perlin::init()
 {

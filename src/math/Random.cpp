@@ -1,8 +1,11 @@
 #include "math/Random.h"
 
 namespace {
-uint32_t step(uint32_t s) { return s * 0x41C64E6Du + 0x3039u; }
+uint32_t step(uint32_t s)
+{
+    return s * 0x41C64E6Du + 0x3039u;
 }
+} // namespace
 
 int32_t nextRandom(uint32_t& state)
 {

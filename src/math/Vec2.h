@@ -25,9 +25,18 @@ struct Vec2
     constexpr bool operator==(const Vec2&) const = default;
 };
 
-constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }
-constexpr float dot(const Vec2& a, const Vec2& b) { return a.x * b.x + a.y * b.y; }
-inline float length(const Vec2& v) { return math::sqrt(dot(v, v)); }
+constexpr Vec2 operator*(float s, const Vec2& v)
+{
+    return v * s;
+}
+constexpr float dot(const Vec2& a, const Vec2& b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+inline float length(const Vec2& v)
+{
+    return math::sqrt(dot(v, v));
+}
 // A zero vector stays zero instead of turning into NaN.
 inline Vec2 normalize(const Vec2& v)
 {

@@ -26,15 +26,27 @@ struct Vec3
     constexpr bool operator==(const Vec3&) const = default;
 };
 
-constexpr Vec3 operator*(float s, const Vec3& v) { return v * s; }
+constexpr Vec3 operator*(float s, const Vec3& v)
+{
+    return v * s;
+}
 // Component-wise product (scales, colours).
-constexpr Vec3 multiplyComponents(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-constexpr float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 multiplyComponents(const Vec3& a, const Vec3& b)
+{
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+constexpr float dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(const Vec3& a, const Vec3& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float length(const Vec3& v) { return math::sqrt(dot(v, v)); }
+inline float length(const Vec3& v)
+{
+    return math::sqrt(dot(v, v));
+}
 // A zero vector stays zero instead of turning into NaN.
 inline Vec3 normalize(const Vec3& v)
 {

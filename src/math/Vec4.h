@@ -29,9 +29,18 @@ struct Vec4
     constexpr bool operator==(const Vec4&) const = default;
 };
 
-constexpr Vec4 operator*(float s, const Vec4& v) { return v * s; }
-constexpr float dot(const Vec4& a, const Vec4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline float length(const Vec4& v) { return math::sqrt(dot(v, v)); }
+constexpr Vec4 operator*(float s, const Vec4& v)
+{
+    return v * s;
+}
+constexpr float dot(const Vec4& a, const Vec4& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
+inline float length(const Vec4& v)
+{
+    return math::sqrt(dot(v, v));
+}
 inline Vec4 normalize(const Vec4& v)
 {
     float squared = dot(v, v);

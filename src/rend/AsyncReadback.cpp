@@ -6,14 +6,14 @@
 
 bool AsyncReadback::create(int32_t width, int32_t height)
 {
-    ASSERT(width > 0 && height > 0);
+    ASSERT(width > 0 && height > 0, "create() the readback with the size of the frames it reads");
     m_width = width;
     m_height = height;
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(width) * height * 4;
     for (RefPtr<BufferObject>& buffer : m_buffers) {
         buffer = new BufferObject(BufferObject::TARGET_PIXEL_PACK);
-        const bool made = buffer->create() && buffer->bind() &&
-                          buffer->bufferData(BufferObject::USAGE_STREAM_READ, bytes, nullptr);
+        const bool made =
+            buffer->create() && buffer->bind() && buffer->bufferData(BufferObject::USAGE_STREAM_READ, bytes, nullptr);
         buffer->unbind();
         if (!made) {
             Log::instance().writeFormatted("AsyncReadback: no pixel buffer of %d x %d", width, height);
@@ -25,7 +25,7 @@ bool AsyncReadback::create(int32_t width, int32_t height)
 
 void AsyncReadback::read()
 {
-    ASSERT(m_pending < 2);
+    ASSERT(m_pending < 2, "release() the oldest frame before reading a third");
     BufferObject& buffer = *m_buffers[m_next];
     buffer.bind();
     glReadBuffer(GL_BACK);
@@ -44,7 +44,7 @@ void AsyncReadback::read()
 
 const uint8_t* AsyncReadback::mapOldest()
 {
-    ASSERT(m_pending > 0);
+    ASSERT(m_pending > 0, "read() a frame before mapping it");
     BufferObject& buffer = *m_buffers[(m_next + 2 - m_pending) % 2];
     buffer.bind();
     const void* pixels = buffer.mapForRead();
@@ -56,7 +56,7 @@ const uint8_t* AsyncReadback::mapOldest()
 
 bool AsyncReadback::release()
 {
-    ASSERT(m_pending > 0);
+    ASSERT(m_pending > 0, "read() a frame before releasing it");
     BufferObject& buffer = *m_buffers[(m_next + 2 - m_pending) % 2];
     buffer.bind();
     const bool intact = buffer.unmap();

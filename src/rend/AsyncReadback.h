@@ -14,7 +14,7 @@ class AsyncReadback : public Object
 {
 public:
     // False, with a log line, when the pixel buffers cannot be made.
-    bool create(int32_t width, int32_t height);
+    [[nodiscard]] bool create(int32_t width, int32_t height);
     // Starts reading the whole back buffer. Needs a free buffer: at most two reads wait.
     void read();
     // Reads started and not yet released.

@@ -11,8 +11,8 @@
 namespace {
 
 // Matrices that change per frame rather than per draw; a program receives them when bound.
-constexpr int kPerFrameMatrices[] = {SM_PROJECTION, SM_PROJECTION_INVERSE, SM_VIEW, SM_VIEW_INVERSE, SM_TEXTURE,
-                                     SM_VIEW_NORMAL};
+constexpr int kPerFrameMatrices[] = {SM_PROJECTION, SM_PROJECTION_INVERSE, SM_VIEW, SM_VIEW_INVERSE,
+                                     SM_TEXTURE,    SM_VIEW_NORMAL};
 
 const void* byteOffset(int64_t bytes)
 {
@@ -157,8 +157,8 @@ void Device::setFramebuffer(const RefPtr<Framebuffer>& framebuffer)
 
 void Device::setBackbuffer(int32_t width, int32_t height)
 {
-    ASSERT(width > 0);
-    ASSERT(height > 0);
+    ASSERT(width > 0, "the back buffer needs a size of at least 1x1");
+    ASSERT(height > 0, "the back buffer needs a size of at least 1x1");
     if (!m_framebuffer)
         return;
     endPass();
@@ -241,7 +241,7 @@ void Device::clear(uint32_t flags)
 
 void Device::clearColorBuffer(int32_t drawBuffer, const float rgba[4])
 {
-    ASSERT(m_framebuffer != 0);
+    ASSERT(m_framebuffer != 0, "setFramebuffer() a framebuffer before clearing one of its buffers");
     beginClear();
     glClearBufferfv(GL_COLOR, drawBuffer, rgba);
     CHECK_GL_ERROR();
@@ -251,7 +251,7 @@ void Device::clearColorBuffer(int32_t drawBuffer, const float rgba[4])
 
 void Device::clearDepthStencilBuffer(float depth)
 {
-    ASSERT(m_framebuffer != 0);
+    ASSERT(m_framebuffer != 0, "setFramebuffer() a framebuffer before clearing its depth");
     beginClear();
     glClearBufferfi(GL_DEPTH_STENCIL, 0, depth, 0);
     CHECK_GL_ERROR();
@@ -271,7 +271,7 @@ void Device::readBackbuffer(int32_t x, int32_t y, int32_t width, int32_t height,
 void Device::readFramebuffer(const RefPtr<Framebuffer>& framebuffer, int32_t x, int32_t y, int32_t width,
                              int32_t height, uint8_t* rgba)
 {
-    ASSERT(framebuffer != 0);
+    ASSERT(framebuffer != 0, "pass the framebuffer to read");
     // The read binding is no record's: it is the window's everywhere but here.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer->getID());
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -320,7 +320,7 @@ void Device::beforeDraw()
 
 void Device::setProgram(const RefPtr<Program>& program)
 {
-    ASSERT(program != 0);
+    ASSERT(program != 0, "setProgram() needs a program; nothing unbinds it but resetDevice()");
     m_attributesPending = true;
     // Only the device binds programs (reflection restores what it found), so the record
     // is true and a program GL already draws with needs no call. Its matrices are sent
@@ -343,14 +343,14 @@ void Device::setProgram(const RefPtr<Program>& program)
 
 void Device::setVertexBuffer(const RefPtr<VertexBuffer>& buffer)
 {
-    ASSERT(m_program != 0);
-    ASSERT(buffer != 0);
+    ASSERT(m_program != 0, "setProgram() before setVertexBuffer(): the program names the inputs fed");
+    ASSERT(buffer != 0, "pass the vertex buffer to draw from");
     m_vertexBuffer = buffer;
     m_vertexBuffer->bind();
     const int stride = m_vertexBuffer->getStride();
     const int attrCount = m_vertexBuffer->getAttributeCount();
-    ASSERT(stride > 0);
-    ASSERT(attrCount > 0);
+    ASSERT(stride > 0, "setStride() on the vertex buffer before drawing from it");
+    ASSERT(attrCount > 0, "addAttribute() to the vertex buffer before drawing from it");
     uint32_t fed = 0;
     m_vertexBuffer->enableAttributes(*m_program, &fed);
     setAttributeArrays(fed);
@@ -359,7 +359,7 @@ void Device::setVertexBuffer(const RefPtr<VertexBuffer>& buffer)
 
 void Device::setIndexBuffer(const RefPtr<IndexBuffer>& buffer)
 {
-    ASSERT(buffer != 0);
+    ASSERT(buffer != 0, "pass the index buffer to draw with");
     m_indexBuffer = buffer;
     m_indexBuffer->bind();
     m_indexType = m_indexBuffer->getNativeIndexType();
@@ -389,7 +389,7 @@ void Device::bindSamplers()
 
 void Device::setSamplerSet(const RefPtr<SamplerSet>& samplerSet)
 {
-    ASSERT(samplerSet != 0);
+    ASSERT(samplerSet != 0, "pass the sampler set to bind");
     // Bound at the next draw, when the program that samples them is known.
     m_samplerSet = samplerSet;
     m_samplersPending = true;
@@ -397,9 +397,10 @@ void Device::setSamplerSet(const RefPtr<SamplerSet>& samplerSet)
 
 void Device::setSampler(std::string_view name, const RefPtr<Texture>& texture)
 {
-    ASSERT(m_program != 0);
-    ASSERT(true == m_program->haveSampler(name));
-    ASSERT(texture != 0);
+    ASSERT(m_program != 0, "setProgram() before setSampler()");
+    ASSERT(true == m_program->haveSampler(name),
+           "the current program declares no sampler of that name: check the shader's spelling");
+    ASSERT(texture != 0, "pass the texture to sample");
     // The set goes first, so this texture wins its unit.
     if (m_samplersPending)
         bindSamplers();
@@ -418,7 +419,7 @@ void Device::uploadMatrix(int id)
 
 void Device::setMatrix(int id, const Mat4& matrix)
 {
-    ASSERT(id >= 0 && id < SM_FIRST_MAT3);
+    ASSERT(id >= 0 && id < SM_FIRST_MAT3, "pass a 4x4 standard matrix (below SM_FIRST_MAT3)");
     m_matrices4[id] = matrix;
     if (m_program && m_program->usesMatrix(id))
         uploadMatrix(id);
@@ -426,13 +427,13 @@ void Device::setMatrix(int id, const Mat4& matrix)
 
 void Device::storeMatrix(int id, const Mat4& matrix)
 {
-    ASSERT(id >= 0 && id < SM_FIRST_MAT3);
+    ASSERT(id >= 0 && id < SM_FIRST_MAT3, "pass a 4x4 standard matrix (below SM_FIRST_MAT3)");
     m_matrices4[id] = matrix;
 }
 
 void Device::setMatrix(int id, const Mat3& matrix)
 {
-    ASSERT(id >= SM_FIRST_MAT3 && id < SM_MAX_MATRICES);
+    ASSERT(id >= SM_FIRST_MAT3 && id < SM_MAX_MATRICES, "pass a 3x3 standard matrix (SM_FIRST_MAT3 and up)");
     m_matrices3[id - SM_FIRST_MAT3] = matrix;
     if (m_program && m_program->usesMatrix(id))
         uploadMatrix(id);
@@ -440,13 +441,13 @@ void Device::setMatrix(int id, const Mat3& matrix)
 
 const Mat4& Device::getMatrix4(int id) const
 {
-    ASSERT(id >= 0 && id < SM_FIRST_MAT3);
+    ASSERT(id >= 0 && id < SM_FIRST_MAT3, "pass a 4x4 standard matrix (below SM_FIRST_MAT3)");
     return m_matrices4[id];
 }
 
 const Mat3& Device::getMatrix3(int id) const
 {
-    ASSERT(id >= SM_FIRST_MAT3 && id < SM_MAX_MATRICES);
+    ASSERT(id >= SM_FIRST_MAT3 && id < SM_MAX_MATRICES, "pass a 3x3 standard matrix (SM_FIRST_MAT3 and up)");
     return m_matrices3[id - SM_FIRST_MAT3];
 }
 
@@ -469,7 +470,7 @@ void Device::drawElements(int32_t primitiveType, int32_t indexCount)
 void Device::drawRangeElements(int32_t primitiveType, uint32_t startIndex, uint32_t endIndex, int32_t indexCount,
                                int32_t firstIndex)
 {
-    ASSERT(startIndex <= endIndex);
+    ASSERT(startIndex <= endIndex, "the range's first index comes before its last");
     beforeDraw();
     glDrawRangeElements(getNativePrimitiveType(primitiveType), startIndex, endIndex, indexCount, m_indexType,
                         byteOffset(static_cast<int64_t>(firstIndex) * m_indexSize));
@@ -479,7 +480,7 @@ void Device::drawRangeElements(int32_t primitiveType, uint32_t startIndex, uint3
 
 void Device::drawElementsInstanced(int32_t primitiveType, int32_t indexCount, int32_t firstIndex, int32_t numInstances)
 {
-    ASSERT(numInstances > 0);
+    ASSERT(numInstances > 0, "draw at least one instance");
     beforeDraw();
     glDrawElementsInstanced(getNativePrimitiveType(primitiveType), indexCount, m_indexType,
                             byteOffset(static_cast<int64_t>(firstIndex) * m_indexSize), numInstances);

@@ -23,7 +23,8 @@
 #include <string_view>
 #include <vector>
 
-enum ClearFlags : uint32_t {
+enum ClearFlags : uint32_t
+{
     CLEAR_COLOR = 1u << 0,
     CLEAR_DEPTH = 1u << 1,
     CLEAR_STENCIL = 1u << 2,

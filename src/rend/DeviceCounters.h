@@ -7,7 +7,8 @@
 // records filtered, per kind, and (only while the bindings are audited) the issued calls GL
 // found redundant and the filtered ones GL disagreed with. The performance work is measured
 // with these figures.
-enum DeviceCall : int {
+enum DeviceCall : int
+{
     CALL_STATE,       // enable/disable, blend, depth, stencil, rasterizer, viewport, scissor, clear values
     CALL_PROGRAM,     // program binds
     CALL_TEXTURE,     // texture binds and texture unit selection

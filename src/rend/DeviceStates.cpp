@@ -68,7 +68,7 @@ void Device::setBlendState(const BlendState& state)
         bits = state.enabled ? all : 0;
         if (state.enabled && state.targetMask == 0) {
             Log::instance().writeLine("DETTE SKAL ALDRI SKJE MED BlendState!!!");
-            ASSERT(0);
+            ASSERT(0, "a blend state that turns blending on must name its draw buffers in targetMask");
         }
     }
     cache.targetMask = state.targetMask;
@@ -98,10 +98,10 @@ void Device::setBlendState(const BlendState& state)
                std::tie(state.srcColor, state.dstColor, state.srcAlpha, state.dstAlpha), [&](const auto&) {
                    auditState([&] {
                        const bool single = state.srcAlpha == 0 && state.dstAlpha == 0;
-                       const GLint factors[4] = {
-                           GLint(getNativeBlendFactor(state.srcColor)), GLint(getNativeBlendFactor(state.dstColor)),
-                           GLint(getNativeBlendFactor(single ? state.srcColor : state.srcAlpha)),
-                           GLint(getNativeBlendFactor(single ? state.dstColor : state.dstAlpha))};
+                       const GLint factors[4] = {GLint(getNativeBlendFactor(state.srcColor)),
+                                                 GLint(getNativeBlendFactor(state.dstColor)),
+                                                 GLint(getNativeBlendFactor(single ? state.srcColor : state.srcAlpha)),
+                                                 GLint(getNativeBlendFactor(single ? state.dstColor : state.dstAlpha))};
                        return GLBindings::glHasInts(GL_BLEND_SRC_RGB, &factors[0], 1) &&
                               GLBindings::glHasInts(GL_BLEND_DST_RGB, &factors[1], 1) &&
                               GLBindings::glHasInts(GL_BLEND_SRC_ALPHA, &factors[2], 1) &&

@@ -11,9 +11,9 @@
 namespace {
 
 constexpr std::array<GLenum, ATTACHMENT_COUNT> kAttachmentPoints = {
-    GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2, GL_COLOR_ATTACHMENT3,
-    GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5, GL_COLOR_ATTACHMENT6, GL_COLOR_ATTACHMENT7,
-    GL_DEPTH_ATTACHMENT,  GL_STENCIL_ATTACHMENT,  GL_DEPTH_STENCIL_ATTACHMENT,
+    GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,  GL_COLOR_ATTACHMENT2,        GL_COLOR_ATTACHMENT3,
+    GL_COLOR_ATTACHMENT4, GL_COLOR_ATTACHMENT5,  GL_COLOR_ATTACHMENT6,        GL_COLOR_ATTACHMENT7,
+    GL_DEPTH_ATTACHMENT,  GL_STENCIL_ATTACHMENT, GL_DEPTH_STENCIL_ATTACHMENT,
 };
 
 // Layer to cube face for attachments: +X, +Y, +Z, -X, -Y, -Z.
@@ -33,8 +33,9 @@ Framebuffer::~Framebuffer()
 
 void Framebuffer::addAttachment(int32_t point, RefPtr<Texture> texture, int32_t level, int32_t layer)
 {
-    ASSERT(texture != 0);
-    ASSERT(point >= 0 && point < ATTACHMENT_COUNT);
+    ASSERT(texture != 0, "attach a texture that exists");
+    ASSERT(point >= 0 && point < ATTACHMENT_COUNT,
+           "name an attachment point from ATTACHMENT_COLOR0 to ATTACHMENT_DEPTH_STENCIL");
     Attachment& slot = m_attachments[static_cast<std::size_t>(point)];
     slot.point = point;
     slot.texture = texture;
@@ -44,7 +45,8 @@ void Framebuffer::addAttachment(int32_t point, RefPtr<Texture> texture, int32_t 
 
 const RefPtr<Texture>& Framebuffer::getAttachment(int32_t point) const
 {
-    ASSERT(point >= 0 && point < ATTACHMENT_COUNT);
+    ASSERT(point >= 0 && point < ATTACHMENT_COUNT,
+           "name an attachment point from ATTACHMENT_COLOR0 to ATTACHMENT_DEPTH_STENCIL");
     return m_attachments[static_cast<std::size_t>(point)].texture;
 }
 
@@ -63,7 +65,7 @@ void Framebuffer::attach(const Attachment& a)
         glFramebufferTexture3D(GL_DRAW_FRAMEBUFFER, point, GL_TEXTURE_3D, id, a.level, a.layer);
         break;
     case TEXTURE_CUBE:
-        ASSERT(a.layer >= 0 && a.layer < CUBE_FACE_COUNT);
+        ASSERT(a.layer >= 0 && a.layer < CUBE_FACE_COUNT, "attach a cube texture by a face from 0 to 5");
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, point, getNativeCubeFace(kAttachmentCubeFaces[a.layer]), id,
                                a.level);
         break;
@@ -72,17 +74,18 @@ void Framebuffer::attach(const Attachment& a)
         break;
     default:
         // A buffer texture has no image to render into.
-        ASSERT(a.texture->getType() != TEXTURE_BUFFER);
+        ASSERT(a.texture->getType() != TEXTURE_BUFFER,
+               "render into a 2D, 3D, cube or render-buffer texture; a buffer texture has no image");
     }
     CHECK_GL_ERROR();
 }
 
 bool Framebuffer::create()
 {
-    ASSERT(0 == m_ID);
+    ASSERT(0 == m_ID, "create() a framebuffer once; make a new one for other attachments");
     glGenFramebuffers(1, &m_ID);
     CHECK_GL_ERROR();
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "GL gave no framebuffer name: create() needs a current GL context");
     // Made on both bindings (its read buffer is set here too); the draw binding goes back to
     // what it was, the read binding to the window, where reads come from.
     const GLuint previousDraw = GLBindings::boundDrawFramebuffer();
@@ -101,7 +104,8 @@ bool Framebuffer::create()
         else
             ++numDepthStencilBuffers;
     }
-    ASSERT(m_numDrawBuffers > 0 || numDepthStencilBuffers > 0);
+    ASSERT(m_numDrawBuffers > 0 || numDepthStencilBuffers > 0,
+           "addAttachment() a colour or depth texture before create()");
 
     if (m_numDrawBuffers == 0) {
         glDrawBuffer(GL_NONE);
@@ -115,7 +119,8 @@ bool Framebuffer::create()
         CHECK_GL_ERROR();
     }
 
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); const int statusLine = __LINE__;
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    const int statusLine = __LINE__ - 1; // the query's own line, for the log line that names it
     CHECK_GL_ERROR();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     CHECK_GL_ERROR();
@@ -143,14 +148,14 @@ void Framebuffer::destroy()
 
 void Framebuffer::bind()
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "create() the framebuffer before binding it");
     // Its draw buffers are its own state, set when it was made.
     GLBindings::bindDrawFramebuffer(m_ID);
 }
 
 void Framebuffer::unbind()
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "create() the framebuffer before unbinding it");
     // The window's draw and read buffers stay GL_BACK: nothing else selects them.
     GLBindings::bindDrawFramebuffer(0);
 }

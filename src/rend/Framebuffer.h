@@ -8,7 +8,8 @@
 #include <array>
 #include <cstdint>
 
-enum AttachmentPoint : int32_t {
+enum AttachmentPoint : int32_t
+{
     ATTACHMENT_COLOR0,
     ATTACHMENT_COLOR1,
     ATTACHMENT_COLOR2,
@@ -41,7 +42,7 @@ public:
     void addAttachment(int32_t point, RefPtr<Texture> texture, int32_t level = 0, int32_t layer = 0);
     // False when GL reports the framebuffer incomplete (logged with its status); the
     // attachments stay in their slots.
-    bool create();
+    [[nodiscard]] bool create();
     void destroy();
 
     // Draw target only: reads keep coming from the window's back buffer.

@@ -12,6 +12,7 @@
 template <std::size_t N>
 GLenum lookupGLValue(const std::array<GLenum, N>& table, int32_t index)
 {
-    ASSERT(index >= 0 && static_cast<std::size_t>(index) < N);
+    ASSERT(index >= 0 && static_cast<std::size_t>(index) < N,
+           "the value is outside its table: pass one of the enum's values");
     return table[static_cast<std::size_t>(index)];
 }

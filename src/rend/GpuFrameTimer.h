@@ -27,7 +27,7 @@ public:
     ~GpuFrameTimer() override;
 
     // False, with a log line, when GL has no timer queries (the frames are then not timed).
-    bool create();
+    [[nodiscard]] bool create();
     void destroy();
     bool created() const { return m_queries[0] != 0; }
 

@@ -52,15 +52,15 @@ const PixelFormatRow& row(int32_t format)
 
 const NativePixelFormat& getNativePixelFormatInfo(int32_t format)
 {
-    ASSERT(format >= 0);
-    ASSERT(format <= PF_UNKNOWN);
+    ASSERT(format >= 0, "pass a PF_ pixel format");
+    ASSERT(format <= PF_UNKNOWN, "pass a PF_ pixel format");
     return row(format).native;
 }
 
 bool getDefaultSwizzle(int32_t format, std::array<int32_t, 4>& swizzle)
 {
-    ASSERT(format >= 0);
-    ASSERT(format <= PF_UNKNOWN);
+    ASSERT(format >= 0, "pass a PF_ pixel format");
+    ASSERT(format <= PF_UNKNOWN, "pass a PF_ pixel format");
     const PixelFormatRow& r = row(format);
     if (r.swizzle[0] == KEEP)
         return false;

@@ -5,7 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-enum PixelFormat : int32_t {
+enum PixelFormat : int32_t
+{
     PF_R8,
     PF_RG8,
     PF_RGB8,
@@ -38,9 +39,15 @@ struct NativePixelFormat
 const NativePixelFormat& getNativePixelFormatInfo(int32_t format);
 
 // Compressed formats and PF_UNKNOWN get no storage at creation and no swizzle.
-inline bool hasPlainStorage(int32_t format) { return format < PF_DXT1; }
+inline bool hasPlainStorage(int32_t format)
+{
+    return format < PF_DXT1;
+}
 
-inline bool isCompressedFormat(int32_t format) { return format >= PF_DXT1 && format <= PF_DXT5; }
+inline bool isCompressedFormat(int32_t format)
+{
+    return format >= PF_DXT1 && format <= PF_DXT5;
+}
 
 // How red, green, blue and alpha read a texture of this format; false when the
 // format leaves the current swizzle alone.

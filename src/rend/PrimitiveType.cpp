@@ -26,7 +26,7 @@ constexpr GLenum kNativePrimitiveTypes[PT_MAX_PRIMITIVE_TYPES] = {
 
 GLenum getNativePrimitiveType(int type)
 {
-    ASSERT(type >= 0);
-    ASSERT(type < PT_MAX_PRIMITIVE_TYPES);
+    ASSERT(type >= 0, "pass a PT_ primitive type");
+    ASSERT(type < PT_MAX_PRIMITIVE_TYPES, "pass a PT_ primitive type");
     return kNativePrimitiveTypes[type];
 }

@@ -122,8 +122,8 @@ Program::~Program()
 
 bool Program::compile(int varyingCount, const char* const* varyings, int bufferMode)
 {
-    ASSERT(0 == m_ID);
-    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE);
+    ASSERT(0 == m_ID, "compile() a program once; relink() replaces its stages");
+    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE, "pass FEEDBACK_INTERLEAVED or FEEDBACK_SEPARATE");
     m_varyings.clear();
     if (varyingCount > 0 && varyings)
         m_varyings.assign(varyings, varyings + varyingCount);
@@ -135,7 +135,7 @@ bool Program::compile(int varyingCount, const char* const* varyings, int bufferM
 bool Program::relink(const RefPtr<Shader>& vertex, const RefPtr<Shader>& fragment, const RefPtr<Shader>& geometry,
                      std::string& message)
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "compile() the program before relink()");
     RefPtr<Program> next = new Program();
     next->m_name = m_name;
     next->m_varyings = m_varyings;
@@ -176,7 +176,7 @@ bool Program::build(const Program* previous, std::string& message)
     }
     m_ID = glCreateProgram();
     CHECK_GL_ERROR();
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "GL gave no program name: compile() needs a current GL context");
 
     // A stage that fails to compile leaves the program created but unlinked; the
     // destructor deletes it.
@@ -233,8 +233,8 @@ bool Program::attachStage(const RefPtr<Shader>& shader, std::string& message)
 
 void Program::transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode)
 {
-    ASSERT(0 != m_ID);
-    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE);
+    ASSERT(0 != m_ID, "the program must exist before its feedback varyings are set");
+    ASSERT(bufferMode >= FEEDBACK_INTERLEAVED && bufferMode <= FEEDBACK_SEPARATE, "pass FEEDBACK_INTERLEAVED or FEEDBACK_SEPARATE");
     glTransformFeedbackVaryings(m_ID, count, varyings, kFeedbackModes[bufferMode]);
     CHECK_GL_ERROR();
 }
@@ -246,7 +246,7 @@ void Program::populateMaps()
 
 void Program::populateMaps(const Program* previous)
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "the program must be linked before it is reflected");
     GLboolean isProgram = glIsProgram(m_ID);
     CHECK_GL_ERROR();
     if (!isProgram)
@@ -356,7 +356,7 @@ void Program::reflectUniformBlocks(std::vector<GLchar>& nameBuffer, const Progra
 
 void Program::copyUniformValues(const Program& from)
 {
-    ASSERT(0 != m_ID && 0 != from.m_ID);
+    ASSERT(0 != m_ID && 0 != from.m_ID, "both programs must be compiled to copy uniform values");
     glUseProgram(m_ID);
     CHECK_GL_ERROR();
     GLfloat values[16];
@@ -404,7 +404,7 @@ void Program::buildMatrixMask()
 
 void Program::bind() const
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "compile() the program before binding it");
     glUseProgram(m_ID);
     CHECK_GL_ERROR();
     s_bound = m_ID;
@@ -412,7 +412,7 @@ void Program::bind() const
 
 void Program::unbind() const
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "compile() the program before unbinding it");
     glUseProgram(0);
     CHECK_GL_ERROR();
     s_bound = 0;
@@ -446,34 +446,34 @@ bool Program::haveAttribute(int semantic) const
 const UniformRecord& Program::getUniform(std::string_view name) const
 {
     auto found = m_uniforms.find(name);
-    ASSERT(found != m_uniforms.end());
+    ASSERT(found != m_uniforms.end(), "the program declares no such uniform: check haveUniform() or the shader's spelling");
     return found->second;
 }
 
 const SamplerRecord& Program::getSampler(std::string_view name) const
 {
     auto found = m_samplers.find(name);
-    ASSERT(found != m_samplers.end());
+    ASSERT(found != m_samplers.end(), "the program declares no such sampler: check haveSampler() or the shader's spelling");
     return found->second;
 }
 
 const UniformBlockRecord& Program::getUniformBlock(std::string_view name) const
 {
     auto found = m_uniformBlocks.find(name);
-    ASSERT(found != m_uniformBlocks.end());
+    ASSERT(found != m_uniformBlocks.end(), "the program declares no such uniform block: check haveUniformBlock() or the shader's spelling");
     return found->second;
 }
 
 const AttributeRecord& Program::getAttribute(int semantic) const
 {
     auto found = m_attributes.find(std::string_view(getAttributeName(semantic)));
-    ASSERT(found != m_attributes.end());
+    ASSERT(found != m_attributes.end(), "the program reads no such attribute: check haveAttribute() first");
     return found->second;
 }
 
 GLint Program::settableLocation(std::string_view name) const
 {
-    ASSERT(isBound());
+    ASSERT(isBound(), "make the program current (Device::setProgram) before setting its uniforms");
     auto found = m_uniforms.find(name);
     // A block member's "location" is its byte offset: writing there would hit some other uniform.
     if (found == m_uniforms.end() || found->second.blockIndex != -1)
@@ -547,8 +547,8 @@ void Program::setUniformMatrix3fv(std::string_view name, const float* values) co
 
 bool Program::setStandardMatrix(int id, const float* values)
 {
-    ASSERT(id >= 0 && id < SM_MAX_MATRICES);
-    ASSERT(isBound());
+    ASSERT(id >= 0 && id < SM_MAX_MATRICES, "pass one of the SM_ standard matrices");
+    ASSERT(isBound(), "make the program current (Device::setProgram) before setting its matrices");
     const GLint location = m_matrixLocations[static_cast<size_t>(id)];
     if (location < 0)
         return false;

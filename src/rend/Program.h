@@ -39,7 +39,8 @@ public:
 
     // Compiles missing stages, links, reflects and validates. Compiled once: a second
     // call stops the program. Leaves no program bound.
-    bool compile(int varyingCount = 0, const char* const* varyings = nullptr, int bufferMode = FEEDBACK_INTERLEAVED);
+    [[nodiscard]] bool compile(int varyingCount = 0, const char* const* varyings = nullptr,
+                               int bufferMode = FEEDBACK_INTERLEAVED);
     // Builds a compiled program again from new stages (a null stage is left out), in place:
     // whoever holds it keeps drawing with it. Its name and feedback varyings stay, samplers
     // and uniform blocks keep the texture units and binding points they had by name (so
@@ -47,8 +48,8 @@ public:
     // versions declare keep their values. When a stage does not compile or the program
     // does not link, the running program is left untouched and `message` holds the
     // compiler's or linker's report. Call it while the device holds no program.
-    bool relink(const RefPtr<Shader>& vertex, const RefPtr<Shader>& fragment, const RefPtr<Shader>& geometry,
-                std::string& message);
+    [[nodiscard]] bool relink(const RefPtr<Shader>& vertex, const RefPtr<Shader>& fragment,
+                              const RefPtr<Shader>& geometry, std::string& message);
     void transformFeedbackVaryings(int count, const char* const* varyings, int bufferMode);
     void populateMaps();
     void destroy();
@@ -107,8 +108,8 @@ private:
     GLint settableLocation(std::string_view name) const;
     // Compile, link, reflect, validate; `previous` is the version being replaced, whose
     // units and binding points are kept.
-    bool build(const Program* previous, std::string& message);
-    bool attachStage(const RefPtr<Shader>& shader, std::string& message);
+    [[nodiscard]] bool build(const Program* previous, std::string& message);
+    [[nodiscard]] bool attachStage(const RefPtr<Shader>& shader, std::string& message);
     void populateMaps(const Program* previous);
     void reflectUniforms(std::vector<GLchar>& nameBuffer, const Program* previous);
     void reflectAttributes(std::vector<GLchar>& nameBuffer);

@@ -12,7 +12,7 @@ public:
     ~RenderBuffer() override = default;
 
     // Always SIZE x SIZE, PF_DEPTH24_STENCIL8: the one render buffer the show uses.
-    bool create();
+    [[nodiscard]] bool create();
 
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

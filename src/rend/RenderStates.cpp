@@ -52,7 +52,7 @@ constexpr std::array<BlendPreset, BLEND_PRESET_COUNT> kBlendPresets = {{
 
 BlendState BlendState::fromPreset(int preset)
 {
-    ASSERT(preset >= 0 && preset < BLEND_PRESET_COUNT);
+    ASSERT(preset >= 0 && preset < BLEND_PRESET_COUNT, "pass a blend preset below BLEND_PRESET_COUNT");
     const BlendPreset& p = kBlendPresets[static_cast<std::size_t>(preset)];
     BlendState state;
     state.enabled = true;

@@ -18,7 +18,7 @@ void SampleSetBuilder::newSamplerSet()
 
 bool SampleSetBuilder::mapSampler(std::string_view name, const RefPtr<Texture>& tex)
 {
-    ASSERT(tex != 0);
+    ASSERT(tex != 0, "map a sampler to a texture that exists");
     if (!m_program || !m_set)
         return false;
     if (!m_program->haveSampler(name)) {

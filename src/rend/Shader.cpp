@@ -15,7 +15,7 @@ constexpr GLenum kNativeStages[Shader::STAGE_COUNT] = {
 
 Shader::Shader(int stage) : m_stage(stage)
 {
-    ASSERT(stage >= 0 && stage < STAGE_COUNT);
+    ASSERT(stage >= 0 && stage < STAGE_COUNT, "pass one of the Shader::STAGE_ values");
 }
 
 Shader::~Shader()
@@ -37,7 +37,7 @@ bool Shader::compile()
         return true;
     m_ID = glCreateShader(getNativeStage());
     CHECK_GL_ERROR();
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "GL gave no shader name: compile() needs a current GL context");
 
     const GLchar* source = m_source.c_str();
     glShaderSource(m_ID, 1, &source, nullptr);

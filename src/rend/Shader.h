@@ -32,7 +32,7 @@ public:
 
     // Compiles the source; the information log is reported on success (warnings) and failure.
     // A shader that is already compiled is left as it is.
-    bool compile();
+    [[nodiscard]] bool compile();
     // What the compiler said the last time this shader was compiled ("" when nothing).
     const std::string& getInfoLog() const { return m_infoLog; }
 

@@ -25,6 +25,6 @@ constexpr const char* kMatrixNames[SM_MAX_MATRICES] = {
 
 const char* getStandardMatrixName(int id)
 {
-    ASSERT(id >= 0 && id < SM_MAX_MATRICES);
+    ASSERT(id >= 0 && id < SM_MAX_MATRICES, "pass one of the SM_ standard matrices");
     return kMatrixNames[id];
 }

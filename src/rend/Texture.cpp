@@ -28,35 +28,38 @@ Texture::~Texture()
 
 void Texture::bind()
 {
-    ASSERT(m_type != TEXTURE_RENDER_BUFFER);
-    ASSERT(0 != m_ID);
+    ASSERT(m_type != TEXTURE_RENDER_BUFFER,
+           "a render buffer is bound by the framebuffer it is attached to, not as a texture");
+    ASSERT(0 != m_ID, "create() the texture before binding it");
     GLBindings::bindTexture(getTarget(), m_ID);
 }
 
 void Texture::bindToUnit(int32_t unit)
 {
-    ASSERT(m_type != TEXTURE_RENDER_BUFFER);
-    ASSERT(0 != m_ID);
+    ASSERT(m_type != TEXTURE_RENDER_BUFFER,
+           "a render buffer is bound by the framebuffer it is attached to, not as a texture");
+    ASSERT(0 != m_ID, "create() the texture before binding it");
     GLBindings::bindTextureToUnit(unit, getTarget(), m_ID);
 }
 
 void Texture::unbind()
 {
-    ASSERT(m_type != TEXTURE_RENDER_BUFFER);
-    ASSERT(0 != m_ID);
+    ASSERT(m_type != TEXTURE_RENDER_BUFFER,
+           "a render buffer is bound by the framebuffer it is attached to, not as a texture");
+    ASSERT(0 != m_ID, "create() the texture before unbinding it");
     GLBindings::bindTexture(getTarget(), 0);
 }
 
 void Texture::setTextureState(const TextureState& state)
 {
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "create() the texture before setting its state");
     // Render buffers and buffer textures have no sampling state in GL.
-    ASSERT(m_type <= TEXTURE_CUBE);
-    ASSERT(state.magFilter <= LINEAR_MIPMAP_LINEAR);
-    ASSERT(state.minFilter <= LINEAR_MIPMAP_LINEAR);
-    ASSERT(state.wrapS <= MIRRORED_REPEAT);
-    ASSERT(state.wrapT <= MIRRORED_REPEAT);
-    ASSERT(state.wrapR <= MIRRORED_REPEAT);
+    ASSERT(m_type <= TEXTURE_CUBE, "only 1D, 2D, 3D and cube textures have sampling state");
+    ASSERT(state.magFilter <= LINEAR_MIPMAP_LINEAR, "pass a filter from NEAREST to LINEAR_MIPMAP_LINEAR");
+    ASSERT(state.minFilter <= LINEAR_MIPMAP_LINEAR, "pass a filter from NEAREST to LINEAR_MIPMAP_LINEAR");
+    ASSERT(state.wrapS <= MIRRORED_REPEAT, "pass a wrap mode from REPEAT to MIRRORED_REPEAT");
+    ASSERT(state.wrapT <= MIRRORED_REPEAT, "pass a wrap mode from REPEAT to MIRRORED_REPEAT");
+    ASSERT(state.wrapR <= MIRRORED_REPEAT, "pass a wrap mode from REPEAT to MIRRORED_REPEAT");
 
     const GLenum target = getTarget();
     auto update = [target](int32_t& cached, int32_t wanted, GLenum parameter, GLenum (*native)(int32_t)) {
@@ -112,12 +115,12 @@ void Texture::setUnpackAlignment(int32_t bytes)
 void Texture::beginCreate(int32_t format)
 {
     // Creating twice would leak the first GL name.
-    ASSERT(0 == m_ID);
+    ASSERT(0 == m_ID, "create() a texture once; make a new one for another size or format");
     m_format = format;
     getDefaultSwizzle(format, m_state.swizzle);
     glGenTextures(1, &m_ID);
     CHECK_GL_ERROR();
-    ASSERT(0 != m_ID);
+    ASSERT(0 != m_ID, "GL gave no texture name: create() needs a current GL context");
     bind();
 }
 

@@ -8,7 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
-enum TextureType : int32_t {
+enum TextureType : int32_t
+{
     TEXTURE_1D,
     TEXTURE_2D,
     TEXTURE_3D,
@@ -58,7 +59,7 @@ protected:
     // (2D or a cube face); returns the bytes consumed.
     static std::size_t uploadCompressedChain(GLenum target, int32_t format, int32_t width, int32_t height,
                                              int32_t mipCount, const uint8_t* data);
-    static bool checkSize(const char* operation, int32_t width, int32_t height = 1, int32_t depth = 1);
+    [[nodiscard]] static bool checkSize(const char* operation, int32_t width, int32_t height = 1, int32_t depth = 1);
 
     TextureState m_state;
     int32_t m_type;

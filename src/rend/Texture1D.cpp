@@ -20,7 +20,7 @@ bool Texture1D::create(int32_t width, int32_t format)
 
 void Texture1D::uploadData(const void* pixels)
 {
-    ASSERT(hasPlainStorage(m_format));
+    ASSERT(hasPlainStorage(m_format), "create() the texture with a plain (uncompressed) format before uploadData()");
     const NativePixelFormat& native = getNativePixelFormatInfo(m_format);
     glTexImage1D(GL_TEXTURE_1D, 0, static_cast<GLint>(native.internalFormat), m_width, 0, native.format, native.type,
                  pixels);

@@ -8,7 +8,7 @@ public:
     Texture1D() : Texture(TEXTURE_1D) {}
     ~Texture1D() override = default;
 
-    bool create(int32_t width, int32_t format);
+    [[nodiscard]] bool create(int32_t width, int32_t format);
     // Level 0 from pixels laid out in the texture's format; the texture must be bound.
     void uploadData(const void* pixels);
 

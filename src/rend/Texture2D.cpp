@@ -32,7 +32,8 @@ bool Texture2D::create(int32_t width, int32_t height, int32_t format)
 
 void Texture2D::uploadData(const void* pixels)
 {
-    ASSERT(hasPlainStorage(m_format));
+    ASSERT(hasPlainStorage(m_format),
+           "uploadData() takes plain pixels: use uploadCompressedData() for a compressed format");
     const NativePixelFormat& native = getNativePixelFormatInfo(m_format);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(native.internalFormat), m_width, m_height, 0, native.format,
                  native.type, pixels);
@@ -41,11 +42,13 @@ void Texture2D::uploadData(const void* pixels)
 
 bool Texture2D::uploadCompressedData(int32_t mipCount, const uint8_t* data, std::size_t size)
 {
-    ASSERT(isCompressedFormat(m_format));
+    ASSERT(isCompressedFormat(m_format),
+           "uploadCompressedData() takes a compressed format: use uploadData() for plain pixels");
     const std::size_t needed = getCompressedChainSize(m_format, m_width, m_height, mipCount);
     if (size < needed) {
-        Log::instance().writeFormatted("Texture2D::uploadCompressedData: %zu bytes for %d levels of %d x %d, %zu needed",
-                                       size, mipCount, m_width, m_height, needed);
+        Log::instance().writeFormatted(
+            "Texture2D::uploadCompressedData: %zu bytes for %d levels of %d x %d, %zu needed", size, mipCount, m_width,
+            m_height, needed);
         return false;
     }
     uploadCompressedChain(GL_TEXTURE_2D, m_format, m_width, m_height, mipCount, data);

@@ -23,7 +23,7 @@ bool Texture3D::create(int32_t width, int32_t height, int32_t depth, int32_t for
 
 void Texture3D::uploadData(const void* pixels)
 {
-    ASSERT(hasPlainStorage(m_format));
+    ASSERT(hasPlainStorage(m_format), "create() the volume with a plain (uncompressed) format before uploadData()");
     const NativePixelFormat& native = getNativePixelFormatInfo(m_format);
     glTexImage3D(GL_TEXTURE_3D, 0, static_cast<GLint>(native.internalFormat), m_width, m_height, m_depth, 0,
                  native.format, native.type, pixels);

@@ -8,7 +8,7 @@ public:
     Texture3D() : Texture(TEXTURE_3D) {}
     ~Texture3D() override = default;
 
-    bool create(int32_t width, int32_t height, int32_t depth, int32_t format);
+    [[nodiscard]] bool create(int32_t width, int32_t height, int32_t depth, int32_t format);
     // Level 0 from pixels laid out in the texture's format; the texture must be bound.
     void uploadData(const void* pixels);
 

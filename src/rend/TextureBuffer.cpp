@@ -5,8 +5,8 @@
 
 bool TextureBuffer::create(const RefPtr<BufferObject>& buffer)
 {
-    ASSERT(buffer != 0);
-    ASSERT(0 != buffer->getID());
+    ASSERT(buffer != 0, "pass the buffer the texture reads");
+    ASSERT(0 != buffer->getID(), "create() the buffer before the texture that reads it");
     m_buffer = buffer;
     beginCreate(PF_RGBA32F);
     glTexBuffer(GL_TEXTURE_BUFFER, getNativePixelFormatInfo(m_format).internalFormat, m_buffer->getID());

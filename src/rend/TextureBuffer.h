@@ -12,7 +12,7 @@ public:
     TextureBuffer() : Texture(TEXTURE_BUFFER) {}
     ~TextureBuffer() override = default;
 
-    bool create(const RefPtr<BufferObject>& buffer);
+    [[nodiscard]] bool create(const RefPtr<BufferObject>& buffer);
     const RefPtr<BufferObject>& getBuffer() const { return m_buffer; }
 
 private:

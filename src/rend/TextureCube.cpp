@@ -16,7 +16,7 @@ constexpr int kCreationOrder[CUBE_FACE_COUNT] = {0, 2, 4, 1, 3, 5};
 
 GLenum getNativeCubeFace(int face)
 {
-    ASSERT(face >= 0 && face < CUBE_FACE_COUNT);
+    ASSERT(face >= 0 && face < CUBE_FACE_COUNT, "name a cube face from 0 to 5");
     return GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face);
 }
 
@@ -46,7 +46,8 @@ bool TextureCube::create(int32_t width, int32_t height, int32_t format)
 
 void TextureCube::uploadData(int face, const void* pixels)
 {
-    ASSERT(hasPlainStorage(m_format));
+    ASSERT(hasPlainStorage(m_format),
+           "uploadData() takes plain pixels: use uploadCompressedData() for a compressed format");
     const NativePixelFormat& native = getNativePixelFormatInfo(m_format);
     glTexImage2D(getNativeCubeFace(face), 0, static_cast<GLint>(native.internalFormat), m_width, m_height, 0,
                  native.format, native.type, pixels);
@@ -55,7 +56,8 @@ void TextureCube::uploadData(int face, const void* pixels)
 
 bool TextureCube::uploadCompressedData(uint32_t faceMask, int32_t mipCount, const uint8_t* data, std::size_t size)
 {
-    ASSERT(isCompressedFormat(m_format));
+    ASSERT(isCompressedFormat(m_format),
+           "uploadCompressedData() takes a compressed format: use uploadData() for plain pixels");
     mipCount = std::max(mipCount, 1);
     const std::size_t perFace = getCompressedChainSize(m_format, m_width, m_height, mipCount);
     std::size_t needed = 0;

@@ -14,13 +14,13 @@ public:
     ~TextureCube() override = default;
 
     // Faces are square: width and height must agree.
-    bool create(int32_t width, int32_t height, int32_t format);
+    [[nodiscard]] bool create(int32_t width, int32_t height, int32_t format);
     // Level 0 of one face, from pixels or without data; the texture must be bound.
     void uploadData(int face, const void* pixels = nullptr);
     // For each face whose bit is set in faceMask, mipCount levels of S3TC blocks taken
     // in sequence from data; other faces are black. False with a log line
     // (nothing uploaded) when size is short of what the masked faces need.
-    bool uploadCompressedData(uint32_t faceMask, int32_t mipCount, const uint8_t* data, std::size_t size);
+    [[nodiscard]] bool uploadCompressedData(uint32_t faceMask, int32_t mipCount, const uint8_t* data, std::size_t size);
 
     int32_t getWidth() const { return m_width; }
     int32_t getHeight() const { return m_height; }

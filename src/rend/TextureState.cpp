@@ -25,6 +25,15 @@ constexpr std::array<GLenum, SWIZZLE_COUNT> kSwizzles = {GL_RED, GL_GREEN, GL_BL
 
 } // namespace
 
-GLenum getNativeTextureFilter(int32_t filter) { return lookupGLValue(kFilters, filter); }
-GLenum getNativeTextureWrap(int32_t wrap) { return lookupGLValue(kWraps, wrap); }
-GLenum getNativeTextureSwizzle(int32_t swizzle) { return lookupGLValue(kSwizzles, swizzle); }
+GLenum getNativeTextureFilter(int32_t filter)
+{
+    return lookupGLValue(kFilters, filter);
+}
+GLenum getNativeTextureWrap(int32_t wrap)
+{
+    return lookupGLValue(kWraps, wrap);
+}
+GLenum getNativeTextureSwizzle(int32_t swizzle)
+{
+    return lookupGLValue(kSwizzles, swizzle);
+}

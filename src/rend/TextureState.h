@@ -4,7 +4,8 @@
 #include <array>
 #include <cstdint>
 
-enum TextureFilter : int32_t {
+enum TextureFilter : int32_t
+{
     NEAREST,
     LINEAR,
     NEAREST_MIPMAP_NEAREST,
@@ -13,14 +14,16 @@ enum TextureFilter : int32_t {
     LINEAR_MIPMAP_LINEAR,
 };
 
-enum TextureWrap : int32_t {
+enum TextureWrap : int32_t
+{
     CLAMP_TO_EDGE,
     REPEAT,
     CLAMP_TO_BORDER,
     MIRRORED_REPEAT,
 };
 
-enum TextureSwizzle : int32_t {
+enum TextureSwizzle : int32_t
+{
     SWIZZLE_RED,
     SWIZZLE_GREEN,
     SWIZZLE_BLUE,

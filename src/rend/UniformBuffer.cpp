@@ -5,13 +5,14 @@
 
 void UniformBuffer::setCurrentBlock(int block)
 {
-    ASSERT(block >= 0 && (block < m_blockCount || m_blockCount == 0));
+    ASSERT(block >= 0 && (block < m_blockCount || m_blockCount == 0),
+           "pick a block below the count given to the buffer");
     m_currentBlock = block;
 }
 
 int UniformBuffer::nextBlock()
 {
-    ASSERT(m_blockCount > 0);
+    ASSERT(m_blockCount > 0, "give the buffer a block count before stepping through its blocks");
     m_currentBlock = (m_currentBlock + 1) % m_blockCount;
     return m_currentBlock;
 }
@@ -44,23 +45,23 @@ bool UniformBuffer::allocate(int usage)
 {
     int blockSize = m_blockSize;
     int blockCount = m_blockCount;
-    ASSERT(blockSize > 0);
-    ASSERT(blockCount > 0);
+    ASSERT(blockSize > 0, "set the block size before allocate()");
+    ASSERT(blockCount > 0, "set the block count before allocate()");
     return bufferData(usage, getStorageSize(), nullptr);
 }
 
 bool UniformBuffer::bindBlock(GLuint bindingPoint)
 {
     int blockSize = m_blockSize;
-    ASSERT(blockSize > 0);
+    ASSERT(blockSize > 0, "set the block size and allocate() before binding a block");
     GLintptr offset = getBlockOffset(m_currentBlock);
-    ASSERT(offset + blockSize <= getSize());
+    ASSERT(offset + blockSize <= getSize(), "allocate() room for every block before binding one");
     return bindRange(bindingPoint, offset, blockSize);
 }
 
 void* UniformBuffer::mapBlock()
 {
     int blockSize = m_blockSize;
-    ASSERT(blockSize > 0);
+    ASSERT(blockSize > 0, "set the block size and allocate() before mapping a block");
     return mapRange(getBlockOffset(m_currentBlock), m_blockSize);
 }

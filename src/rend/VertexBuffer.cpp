@@ -9,13 +9,13 @@
 
 void VertexBuffer::setStride(int stride)
 {
-    ASSERT(stride > 0);
+    ASSERT(stride > 0, "give the vertex its size in bytes");
     m_stride = stride;
 }
 
 bool VertexBuffer::addAttribute(int semantic, int offset, int components)
 {
-    ASSERT(m_attributeCount < MAX_VERTEX_ATTRIBUTES);
+    ASSERT(m_attributeCount < MAX_VERTEX_ATTRIBUTES, "a vertex holds at most MAX_VERTEX_ATTRIBUTES attributes");
     if (offset < 0 || offset > m_stride)
         return false;
     m_attributes[m_attributeCount++] = Attribute{semantic, offset, components};
@@ -24,13 +24,13 @@ bool VertexBuffer::addAttribute(int semantic, int offset, int components)
 
 const VertexBuffer::Attribute& VertexBuffer::getAttribute(int i) const
 {
-    ASSERT(i >= 0 && i < m_attributeCount);
+    ASSERT(i >= 0 && i < m_attributeCount, "ask for an attribute below getAttributeCount()");
     return m_attributes[i];
 }
 
 int VertexBuffer::enableAttributes(const Program& program, uint32_t* locations) const
 {
-    ASSERT(m_stride > 0);
+    ASSERT(m_stride > 0, "setStride() before drawing from the buffer");
     int enabled = 0;
     uint32_t mask = 0;
     for (int i = 0; i < m_attributeCount; ++i) {

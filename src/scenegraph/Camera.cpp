@@ -14,7 +14,7 @@ void Camera::onPostUpdate(float)
 
 void Camera::setFieldOfView(float fieldOfView)
 {
-    ASSERT(fieldOfView > 0.f && fieldOfView < 180.f);
+    ASSERT(fieldOfView > 0.f && fieldOfView < 180.f, "the field of view is in degrees, between 0 and 180");
     m_fieldOfView = fieldOfView;
 }
 

@@ -13,7 +13,7 @@ LookAtCamera::~LookAtCamera() = default;
 
 void LookAtCamera::onPostUpdate(float)
 {
-    ASSERT(m_target != 0);
+    ASSERT(m_target != 0, "give the camera a node to look at");
     const Vec3& target = m_target->getWorldPosition();
     const Vec3& eye = m_transform.worldPosition;
     // On its target the camera has no direction: keep the last view rather than one of NaNs.

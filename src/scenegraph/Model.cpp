@@ -6,7 +6,7 @@
 
 void Model::pushState(StateSet& stateSet)
 {
-    ASSERT(m_mesh != 0);
+    ASSERT(m_mesh != 0, "give the model a mesh before drawing it");
     Device& device = *stateSet.getDevice();
     device.setVertexBuffer(m_mesh->getVertexBuffer());
     device.setIndexBuffer(m_mesh->getIndexBuffer());

@@ -4,8 +4,8 @@
 
 void NodeConnector::insertSibling(RefPtr<Node>& node, RefPtr<Node>& newSibling, bool atEnd)
 {
-    ASSERT(node != 0);
-    ASSERT(newSibling != 0);
+    ASSERT(node != 0, "insert beside a node that exists");
+    ASSERT(newSibling != 0, "pass the node to insert");
     RefPtr<Node> old = node->m_sibling;
     if (atEnd && old) {
         Node* last = old.get();
@@ -27,8 +27,8 @@ void NodeConnector::insertSibling(RefPtr<Node>& node, RefPtr<Node>& newSibling, 
 
 void NodeConnector::insertChild(RefPtr<Node>& node, RefPtr<Node>& child)
 {
-    ASSERT(node != 0);
-    ASSERT(child != 0);
+    ASSERT(node != 0, "insert under a node that exists");
+    ASSERT(child != 0, "pass the node to insert");
     RefPtr<Node> old = node->m_child;
     node->m_child = child;
     child->m_parent = node;
@@ -43,8 +43,8 @@ void NodeConnector::insertChild(RefPtr<Node>& node, RefPtr<Node>& child)
 
 void NodeConnector::insertChildSibling(RefPtr<Node>& parent, RefPtr<Node>& node, bool atEnd)
 {
-    ASSERT(parent != 0);
-    ASSERT(node != 0);
+    ASSERT(parent != 0, "insert under a node that exists");
+    ASSERT(node != 0, "pass the node to insert");
     if (parent->m_child)
         insertSibling(parent->m_child, node, atEnd);
     else
@@ -53,13 +53,13 @@ void NodeConnector::insertChildSibling(RefPtr<Node>& parent, RefPtr<Node>& node,
 
 bool NodeConnector::relinkChildNode(RefPtr<Node>& child, RefPtr<Node>& newChild)
 {
-    ASSERT(child != 0);
-    ASSERT(newChild != 0);
-    ASSERT(!newChild->getParent());
-    ASSERT(!newChild->getSibling());
-    ASSERT(!newChild->getChild());
+    ASSERT(child != 0, "pass the child to replace");
+    ASSERT(newChild != 0, "pass the node that takes its place");
+    ASSERT(!newChild->getParent(), "the new child must be a fresh node, not in a tree yet");
+    ASSERT(!newChild->getSibling(), "the new child must be a fresh node, not in a tree yet");
+    ASSERT(!newChild->getChild(), "the new child must be a fresh node, not in a tree yet");
     RefPtr<Node> parent = child->m_parent;
-    ASSERT(parent != 0);
+    ASSERT(parent != 0, "only a child in a tree can be replaced");
 
     Node* previous = nullptr;
     Node* current = parent->m_child.get();

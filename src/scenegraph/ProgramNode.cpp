@@ -3,9 +3,7 @@
 #include "rend/Device.h"
 #include "scenegraph/StateSet.h"
 
-ProgramNode::ProgramNode(const RefPtr<Program>& program, bool pointSize) : m_program(program), m_pointSize(pointSize)
-{
-}
+ProgramNode::ProgramNode(const RefPtr<Program>& program, bool pointSize) : m_program(program), m_pointSize(pointSize) {}
 
 ProgramNode::ProgramNode(const RefPtr<Program>& program, const RefPtr<Program>& alternateProgram)
     : m_program(program), m_alternateProgram(alternateProgram)

@@ -2,6 +2,12 @@
 
 #include "scenegraph/StateSet.h"
 
-void SamplerSetNode::pushState(StateSet& stateSet) { stateSet.pushSamplerSet(m_samplerSet); }
+void SamplerSetNode::pushState(StateSet& stateSet)
+{
+    stateSet.pushSamplerSet(m_samplerSet);
+}
 
-void SamplerSetNode::popState(StateSet& stateSet) { stateSet.popSamplerSet(); }
+void SamplerSetNode::popState(StateSet& stateSet)
+{
+    stateSet.popSamplerSet();
+}

@@ -30,7 +30,7 @@ void Scene::updateBranch(Node& node)
 
 void Scene::draw(const Mat4& view, RefPtr<StateSet>& stateSet, uint32_t mask)
 {
-    ASSERT(stateSet != 0);
+    ASSERT(stateSet != 0, "pass the state set the scene draws with");
     Device& device = *stateSet->getDevice();
     const Mat4 viewInverse = inverse(view);
     device.setMatrix(SM_VIEW, view);
@@ -67,10 +67,10 @@ void Scene::drawNodes(Node* first)
 
 void Scene::updateDrawMatrices(Node* node)
 {
-    ASSERT(node != 0);
+    ASSERT(node != 0, "a scene draws a tree that exists");
     const Program* program = m_stateSet->getProgram();
     // A drawable needs a program node above it.
-    ASSERT(program != 0);
+    ASSERT(program != 0, "a drawn node needs a ProgramNode above it");
     const uint32_t uses = program->getMatrixMask();
     auto used = [uses](int id) { return (uses >> id) & 1u; };
     Device& device = *m_stateSet->getDevice();

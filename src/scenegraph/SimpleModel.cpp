@@ -20,7 +20,7 @@ SimpleModel::SimpleModel(const RefPtr<Mesh>& mesh, bool indexed, int32_t indexBi
 
 void SimpleModel::onDraw(RefPtr<Device>& device, float)
 {
-    ASSERT(m_mesh != 0);
+    ASSERT(m_mesh != 0, "give the model a mesh before drawing it");
     device->setVertexBuffer(m_mesh->getVertexBuffer());
     const int32_t binCount = m_mesh->getIndexBinCount();
     if (!m_indexed) {
@@ -36,6 +36,6 @@ void SimpleModel::onDraw(RefPtr<Device>& device, float)
             drawRange(*device, m_mesh->getIndexBin(i));
         return;
     }
-    ASSERT(m_indexBinIndex < m_mesh->getIndexBinCount());
+    ASSERT(m_indexBinIndex < m_mesh->getIndexBinCount(), "the model's index bin must be one its mesh has");
     drawRange(*device, m_mesh->getIndexBin(m_indexBinIndex));
 }

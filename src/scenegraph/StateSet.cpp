@@ -14,7 +14,7 @@ StateSet::~StateSet() = default;
 
 void StateSet::reset()
 {
-    ASSERT(m_device != 0);
+    ASSERT(m_device != 0, "give the state set the device it draws through");
     m_blendStates.clear();
     m_depthStencilStates.clear();
     m_rasterizerStates.clear();
@@ -30,14 +30,14 @@ void StateSet::reset()
 
 void StateSet::pushBlendState(const BlendState& state)
 {
-    ASSERT(!m_blendStates.empty());
+    ASSERT(!m_blendStates.empty(), "reset() the state set before pushing states");
     m_blendStates.push_back(state);
     m_device->setBlendState(state);
 }
 
 void StateSet::popBlendState()
 {
-    ASSERT(!m_blendStates.empty());
+    ASSERT(!m_blendStates.empty(), "every pop needs its push: a node popped more than it pushed");
     m_blendStates.pop_back();
     if (!m_blendStates.empty())
         m_device->setBlendState(m_blendStates.back());
@@ -45,14 +45,14 @@ void StateSet::popBlendState()
 
 void StateSet::pushDepthStencilState(const DepthStencilState& state)
 {
-    ASSERT(!m_depthStencilStates.empty());
+    ASSERT(!m_depthStencilStates.empty(), "reset() the state set before pushing states");
     m_depthStencilStates.push_back(state);
     m_device->setDepthStencilState(state);
 }
 
 void StateSet::popDepthStencilState()
 {
-    ASSERT(!m_depthStencilStates.empty());
+    ASSERT(!m_depthStencilStates.empty(), "every pop needs its push: a node popped more than it pushed");
     m_depthStencilStates.pop_back();
     if (!m_depthStencilStates.empty())
         m_device->setDepthStencilState(m_depthStencilStates.back());
@@ -60,14 +60,14 @@ void StateSet::popDepthStencilState()
 
 void StateSet::pushRasterizerState(const RasterizerState& state)
 {
-    ASSERT(!m_rasterizerStates.empty());
+    ASSERT(!m_rasterizerStates.empty(), "reset() the state set before pushing states");
     m_rasterizerStates.push_back(state);
     m_device->setRasterizerState(state);
 }
 
 void StateSet::popRasterizerState()
 {
-    ASSERT(!m_rasterizerStates.empty());
+    ASSERT(!m_rasterizerStates.empty(), "every pop needs its push: a node popped more than it pushed");
     m_rasterizerStates.pop_back();
     if (!m_rasterizerStates.empty())
         m_device->setRasterizerState(m_rasterizerStates.back());

@@ -173,9 +173,9 @@ TEST(CommandLine, FrameListsReadBeatsAndRangesInOrder)
     }
     // Names of the beats as the clock holds them: a listed beat reads as it was written, a
     // range's sums as short as the float allows.
-    for (const auto& [beat, name] : {std::pair{8.0, "8"}, std::pair{170.5, "170.5"}, std::pair{0.1, "0.1"},
-                                     std::pair{31.99, "31.99"}, std::pair{0.30000000000000004, "0.3"},
-                                     std::pair{719.99, "719.99"}})
+    for (const auto& [beat, name] :
+         {std::pair{8.0, "8"}, std::pair{170.5, "170.5"}, std::pair{0.1, "0.1"}, std::pair{31.99, "31.99"},
+          std::pair{0.30000000000000004, "0.3"}, std::pair{719.99, "719.99"}})
         EXPECT_EQ(CommandLine::beatName(float(beat)), name) << beat;
 }
 

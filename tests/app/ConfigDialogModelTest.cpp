@@ -220,7 +220,7 @@ TEST(ConfigDialogModel, RunWithoutSelectionKeepsSizeAndSamples)
     model.initiate(settings, {{1920, 1080, 32}, {1024, 768, 32}});
     ASSERT_EQ(model.selectedResolution(), -1);
     ASSERT_EQ(model.selectedSamples(), -1);
-    model.selectResolution(7);  // outside the list: still nothing
+    model.selectResolution(7); // outside the list: still nothing
     model.selectSamples(-1);
     model.run(settings);
     EXPECT_EQ(settings.width, 1280);

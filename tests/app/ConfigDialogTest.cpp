@@ -22,8 +22,7 @@ TEST(ConfigDialog, WithoutADisplayTheSettingsStayAndStandardErrorSaysSo)
     std::string errors = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(result, ConfigDialogResult::Unavailable);
-    EXPECT_NE(errors.find("no display for the settings dialog, starting with the default settings"),
-              std::string::npos)
+    EXPECT_NE(errors.find("no display for the settings dialog, starting with the default settings"), std::string::npos)
         << errors;
     EXPECT_TRUE(log.contains("Unable to show the settings dialog"));
     EXPECT_EQ(settings.width, 1280);

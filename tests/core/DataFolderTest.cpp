@@ -15,7 +15,8 @@ struct DataFolderRestored
 TEST(DataFolder, FilesNamedInTheDataTreeMoveWithIt)
 {
     DataFolderRestored restore;
-    EXPECT_EQ(DataFolder::file("data/scenes/space.lws"), "data/scenes/space.lws") << "until set: under the working folder";
+    EXPECT_EQ(DataFolder::file("data/scenes/space.lws"), "data/scenes/space.lws")
+        << "until set: under the working folder";
     DataFolder::set("/usr/share/tessarine");
     EXPECT_EQ(DataFolder::root(), "/usr/share/tessarine/");
     struct Case

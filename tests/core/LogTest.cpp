@@ -87,27 +87,41 @@ TEST(Log, UnwritableFileDropsEveryWrite)
     Log::destroy();
 }
 
-TEST(AssertDeathTest, FailedAssertionReportsLocationAndExpressionThenStops)
+TEST(AssertDeathTest, FailedAssertionReportsLocationExpressionAndFixThenStops)
 {
-    std::string path = testing::TempDir() + "assert_log.txt";
-    EXPECT_DEATH(
-        {
-            Log::destroy();
-            Log::instance().open(path.c_str());
-            int m_scene = 0;
-            ASSERT(m_scene != 0);
-        },
-        "");
-    std::FILE* f = std::fopen(path.c_str(), "r");
-    ASSERT_NE(f, nullptr);
-    char buffer[512] = {};
-    size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
-    std::fclose(f);
-    std::string text(buffer, n);
-    EXPECT_NE(text.find("tests/core/LogTest.cpp : AssertDeathTest_FailedAssertionReportsLocationAndExpressionThenStops_Test::TestBody +"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("\n\tm_scene != 0\n"), std::string::npos) << text;
+    struct Case
+    {
+        bool withFix;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{false, "\n\tm_scene != 0\n"}, Case{true, "\n\tm_scene != 0\n\tcreate the scene before updating it\n"}}) {
+        std::string path = testing::TempDir() + "assert_log.txt";
+        EXPECT_DEATH(
+            {
+                Log::destroy();
+                if (!Log::instance().open(path.c_str()))
+                    std::abort();
+                int m_scene = 0;
+                if (c.withFix)
+                    ASSERT(m_scene != 0, "create the scene before updating it");
+                else
+                    ASSERT(m_scene != 0);
+            },
+            "");
+        std::FILE* f = std::fopen(path.c_str(), "r");
+        ASSERT_NE(f, nullptr);
+        char buffer[512] = {};
+        size_t n = std::fread(buffer, 1, sizeof(buffer) - 1, f);
+        std::fclose(f);
+        std::string text(buffer, n);
+        EXPECT_NE(text.find("tests/core/LogTest.cpp : "
+                            "AssertDeathTest_FailedAssertionReportsLocationExpressionAndFixThenStops_Test::TestBody +"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.expected), std::string::npos) << text;
+        EXPECT_EQ(text.find("create the scene") != std::string::npos, c.withFix) << text;
+    }
 }
 
 TEST(Log, LastMessageIsTheLastLineWrittenNotASection)

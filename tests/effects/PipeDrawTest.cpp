@@ -125,8 +125,10 @@ TEST_F(PipeDrawTest, PipeThroughTheOriginDrawsLitFromOutside)
         for (int y = kHeight; y-- > 0;)
             topFirst.insert(topFirst.end(), pixels.begin() + 4 * y * kWidth, pixels.begin() + 4 * (y + 1) * kWidth);
         const std::string path = ::testing::TempDir() + "pipe_draw.png";
-        writePNGFile(path, kWidth, kHeight, 4, topFirst.data());
-        ADD_FAILURE() << "the frame is in " << path;
+        if (writePNGFile(path, kWidth, kHeight, 4, topFirst.data()))
+            ADD_FAILURE() << "the frame is in " << path;
+        else
+            ADD_FAILURE() << "the frame could not be written to " << path;
     }
 }
 

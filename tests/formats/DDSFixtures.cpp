@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace DDSFixtures
-{
+namespace DDSFixtures {
 std::array<uint8_t, 4> levelColour(int face, int level)
 {
     // +X red, -X green, +Y blue, -Y yellow, +Z magenta, -Z cyan; darker per level.

@@ -8,8 +8,7 @@
 
 // DXT images compressed by libsquish: every level of every face a flat colour of its own,
 // so a test can tell which face and level a texel came from.
-namespace DDSFixtures
-{
+namespace DDSFixtures {
 // The colour of one face and level (face 0 for a 2D image): distinct and opaque.
 std::array<uint8_t, 4> levelColour(int face, int level);
 DDSImage make(DDSFormat::Compression compression, uint32_t width, uint32_t height, int levels, uint32_t faceMask);

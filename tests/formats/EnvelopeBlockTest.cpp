@@ -95,7 +95,8 @@ TEST(EnvelopeBlock, BadBlocksFailWithOneLogLineNamingTheLine)
         {"time overflows as beats", "{ Envelope\n  1\n  Key 0 3e38 3\n}\n", "key 1: the time is not a finite"},
         {"behaviour 6", "{ Envelope\n  0\n  Behaviors 1 6\n}\n", "scene.lws:3: unknown envelope behaviour \"6\""},
         {"behaviour -1", "{ Envelope\n  0\n  Behaviors -1 1\n}\n", "unknown envelope behaviour \"-1\""},
-        {"ends inside", "{ Envelope\n  1\n  Key 0 0 3\n", "scene.lws:3: the data ends inside the envelope block opened"},
+        {"ends inside", "{ Envelope\n  1\n  Key 0 0 3\n",
+         "scene.lws:3: the data ends inside the envelope block opened"},
     };
     for (const Case& c : cases) {
         LogCapture log;

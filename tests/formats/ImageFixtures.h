@@ -5,8 +5,7 @@
 #include <vector>
 
 // Small pictures encoded by the tests themselves, top row first as the files store them.
-namespace ImageFixtures
-{
+namespace ImageFixtures {
 struct PNGImage
 {
     int width = 1;

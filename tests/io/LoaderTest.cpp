@@ -109,7 +109,7 @@ TEST(Loader, JPEGLinesNameTheFile)
     {
         LogCapture log;
         EXPECT_FALSE(jpeg.readImage(dir.file("cut.jpg"), image));
-        EXPECT_EQ(log.lines(),
-                  std::vector<std::string>{"Error while loading JPEG image " + dir.file("cut.jpg") + ": Premature end of JPEG file"});
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"Error while loading JPEG image " + dir.file("cut.jpg") +
+                                                        ": Premature end of JPEG file"});
     }
 }

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <sstream>
 
-namespace
-{
+namespace {
 // The left half of the view as a quad, with positions, normals and texture coordinates (flags 0x0B).
 MeshData leftHalf(uint16_t indexSize)
 {
@@ -151,6 +150,7 @@ TEST_F(MeshLoaderTest, ZeroBinsAndRefusals)
     bytes.resize(40);
     bytes[4] = 1;
     EXPECT_FALSE(loader.load(write("cut.rmsh", bytes)));
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"Invalid mesh header version",
-                                                     "Mesh file is truncated: the vertices need 128 bytes, only 20 remain"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"Invalid mesh header version",
+                                        "Mesh file is truncated: the vertices need 128 bytes, only 20 remain"}));
 }

@@ -147,7 +147,8 @@ TEST_F(ProgramReloaderTest, SavedIncludeRelinksTheProgramsThatReadIt)
 
     // An include added by the edit is watched from then on.
     save(m_dir, "shaders/plain.fs",
-         "#version 330 core\n#include <common/colour.glsl>\nout vec4 c;\nvoid main() { c = vec4(probeColour(), 1.0); }\n");
+         "#version 330 core\n#include <common/colour.glsl>\nout vec4 c;\nvoid main() { c = vec4(probeColour(), 1.0); "
+         "}\n");
     ASSERT_EQ(reloader.poll().size(), 1u);
     save(m_dir, "shaders/common/colour.glsl", colourInclude("0.0, 0.0, 1.0"));
     const std::vector<ReloadResult> both = reloader.poll();
@@ -174,10 +175,11 @@ TEST_F(ProgramReloaderTest, MistakeKeepsTheRunningProgramUntilItIsMended)
         const char* expected; // in the message
     };
     const Case cases[] = {
-        {"a compile error", "shaders/probe.fs", "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = nope; }\n",
-         "probe.fs: "},
+        {"a compile error", "shaders/probe.fs",
+         "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = nope; }\n", "probe.fs: "},
         {"an include that is not there", "shaders/probe.fs",
-         "#version 330 core\n#include <common/gone.glsl>\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); }\n",
+         "#version 330 core\n#include <common/gone.glsl>\nout vec4 fragColor;\nvoid main() { fragColor = vec4(1.0); "
+         "}\n",
          "unable to read"},
     };
     for (const Case& c : cases) {

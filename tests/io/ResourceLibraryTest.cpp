@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace
-{
+namespace {
 // Objects without GL names that note when they go.
 std::vector<std::string> g_destroyed;
 
@@ -102,12 +101,14 @@ TEST_F(ResourceLibraryTest, DestroyingStartsAfreshAndSparesObjectsHeldElsewhere)
 TEST_F(ResourceLibraryTest, TerminateReleasesInTheFixedOrder)
 {
     ResourceLibraries::initiate();
-    EXPECT_TRUE(TextureLibrary::exists() && FramebufferLibrary::exists() && ProgramLibrary::exists() && MeshLibrary::exists());
+    EXPECT_TRUE(TextureLibrary::exists() && FramebufferLibrary::exists() && ProgramLibrary::exists() &&
+                MeshLibrary::exists());
     MeshLibrary::instance().add("m", new NotedMesh());
     ProgramLibrary::instance().add("p", new NotedProgram());
     FramebufferLibrary::instance().add("f", new NotedFramebuffer());
     TextureLibrary::instance().add("t", new NotedTexture());
     ResourceLibraries::terminate();
     EXPECT_EQ(g_destroyed, (std::vector<std::string>{"texture", "framebuffer", "program", "mesh"}));
-    EXPECT_FALSE(TextureLibrary::exists() || FramebufferLibrary::exists() || ProgramLibrary::exists() || MeshLibrary::exists());
+    EXPECT_FALSE(TextureLibrary::exists() || FramebufferLibrary::exists() || ProgramLibrary::exists() ||
+                 MeshLibrary::exists());
 }

@@ -83,8 +83,7 @@ TEST(Matrix, CompositeTransformsEqualTheirProducts)
     Vec3 position(3, -2, 7), rotation(0.4f, -0.9f, 1.3f), scale(2, 0.5f, -1.5f), pivot(1, 2, -3);
     Mat4 t = Mat4::translation(position), r = Mat4::rotationHPB(rotation);
     expectNear(t * r, Mat4::translationRotation(position, rotation), 1e-5f, "T R");
-    expectNear(t * r * Mat4::scaling(scale), Mat4::translationRotationScale(position, rotation, scale), 1e-5f,
-               "T R S");
+    expectNear(t * r * Mat4::scaling(scale), Mat4::translationRotationScale(position, rotation, scale), 1e-5f, "T R S");
     expectNear(t * r * Mat4::translation(-pivot), Mat4::translationRotationPivot(position, rotation, pivot), 1e-5f,
                "T R T(-pivot)");
 }

@@ -12,8 +12,8 @@ TEST(Random, SequenceFromStateZero)
     {
         int32_t value;
         uint32_t state;
-    } expected[] = {{1012484, 0xA70427DFu}, {-861492705, 0xC21F1C8Au}, {-710641830, 0xAF5AAD71u},
-                    {458200492, 0x69ACC4C4u}};
+    } expected[] = {
+        {1012484, 0xA70427DFu}, {-861492705, 0xC21F1C8Au}, {-710641830, 0xAF5AAD71u}, {458200492, 0x69ACC4C4u}};
     uint32_t state = 0;
     for (const auto& e : expected) {
         EXPECT_EQ(e.value, nextRandom(state));

@@ -15,9 +15,10 @@ std::map<std::string, RefPtr<Program>>* BlitTest::s_programs = nullptr;
 namespace {
 
 constexpr const char* kPrograms[] = {
-    "post/blur",     "post/glow",          "post/lightstreaks",  "post/motion_blur",        "post/radial_blur",
-    "post/downsample", "post/upscale", "ssao/ssao4",    "post/blit",          "post/blit_ssao",     "post/blit_glow",          "post/blit_glow_ssao",
-    "post/blit_dof", "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
+    "post/blur",        "post/glow",          "post/lightstreaks",  "post/motion_blur",
+    "post/radial_blur", "post/downsample",    "post/upscale",       "ssao/ssao4",
+    "post/blit",        "post/blit_ssao",     "post/blit_glow",     "post/blit_glow_ssao",
+    "post/blit_dof",    "post/blit_dof_ssao", "post/blit_dof_glow", "post/blit_dof_glow_ssao",
 };
 
 void addPicture(const char* name, int width, int height, const std::vector<uint8_t>& pixels, int32_t wrap)
@@ -120,6 +121,6 @@ RefPtr<BlitEngine> BlitTest::initiatedEngine(const std::string& lut)
 std::string recordBytes(const CompositeRecord& record)
 {
     std::ostringstream out;
-    writeRecord(out, record);
+    EXPECT_TRUE(writeRecord(out, record));
     return out.str();
 }

@@ -70,7 +70,8 @@ TEST(FlashLimiter, ASuddenStepBecomesARampAtTheRate)
 
     // Frame after frame at 30 and at 60 frames a second, and at beats off the sampling grid,
     // no change is faster than the rate.
-    for (const FlashLimiter::Curve& curve : {FlashLimiter::Curve(up), FlashLimiter::Curve(down), FlashLimiter::Curve(spike)}) {
+    for (const FlashLimiter::Curve& curve :
+         {FlashLimiter::Curve(up), FlashLimiter::Curve(down), FlashLimiter::Curve(spike)}) {
         const auto limited = [&](float b) { return limiter.limit(curve, b); };
         EXPECT_LE(steepest(limited, 5.0f, 25.0f, kBeatsPerFrame30), 0.5f + 1e-3f);
         EXPECT_LE(steepest(limited, 5.0f, 25.0f, kBeatsPerFrame30 / 2.0f), 0.5f + 1e-3f);

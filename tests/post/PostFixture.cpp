@@ -139,7 +139,8 @@ MultiPassEngine::SamplerSets pingPongSets(const RefPtr<Program>& program, const 
     SampleSetBuilder builder;
     builder.setProgram(program);
     MultiPassEngine::SamplerSets sets;
-    for (const RefPtr<Texture>& texture : {temp.getAttachment(ATTACHMENT_COLOR0), dest.getAttachment(ATTACHMENT_COLOR0)}) {
+    for (const RefPtr<Texture>& texture :
+         {temp.getAttachment(ATTACHMENT_COLOR0), dest.getAttachment(ATTACHMENT_COLOR0)}) {
         builder.newSamplerSet();
         EXPECT_TRUE(builder.mapSampler("tex", texture));
         sets.push_back(builder.getSamplerSet());

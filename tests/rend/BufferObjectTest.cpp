@@ -52,7 +52,7 @@ TEST_F(BufferObjectTest, EachKindBindsItsTargetAndUploadsWithEveryUsage)
         EXPECT_EQ(bound, 0);
     }
 
-    const GLenum nativeUsages[] = {GL_STREAM_DRAW, GL_STREAM_READ, GL_STREAM_COPY, GL_STATIC_DRAW, GL_STATIC_READ,
+    const GLenum nativeUsages[] = {GL_STREAM_DRAW, GL_STREAM_READ,  GL_STREAM_COPY,  GL_STATIC_DRAW, GL_STATIC_READ,
                                    GL_STATIC_COPY, GL_DYNAMIC_DRAW, GL_DYNAMIC_READ, GL_DYNAMIC_COPY};
     RefPtr<VertexBuffer> buffer = new VertexBuffer();
     buffer->create();

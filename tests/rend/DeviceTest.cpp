@@ -31,7 +31,8 @@ std::string matrixFragmentSource()
     std::string s = "#version 330 core\nout vec4 c;\n";
     for (int id = 0; id < SM_MAX_MATRICES; ++id)
         s += std::string("uniform ") + (id < SM_FIRST_MAT3 ? "mat4 " : "mat3 ") + getStandardMatrixName(id) + ";\n";
-    s += "void main()\n{\n    int i = int(gl_FragCoord.x);\n    vec4 v = vec4(0.25, -0.5, 0.75, 1.0);\n    c = vec4(0.0);\n";
+    s += "void main()\n{\n    int i = int(gl_FragCoord.x);\n    vec4 v = vec4(0.25, -0.5, 0.75, 1.0);\n    c = "
+         "vec4(0.0);\n";
     for (int id = 0; id < SM_MAX_MATRICES; ++id)
         s += "    if (i == " + std::to_string(id) + ") c = " +
              (id < SM_FIRST_MAT3 ? std::string(getStandardMatrixName(id)) + " * v;\n"
@@ -193,8 +194,8 @@ TEST_F(DeviceTest, StandardMatricesReachTheProgramRowMajorAsUploaded)
     m_device->setProgram(program);
     EXPECT_EQ(issued(CALL_UNIFORM), 6u);
     // Per-draw matrices go up as they are set.
-    for (int id : {SM_MODEL_VIEW, SM_MODEL_VIEW_INVERSE, SM_MODEL_VIEW_PROJECTION, SM_MODEL_VIEW_PROJECTION_INVERSE,
-                   SM_WORLD})
+    for (int id :
+         {SM_MODEL_VIEW, SM_MODEL_VIEW_INVERSE, SM_MODEL_VIEW_PROJECTION, SM_MODEL_VIEW_PROJECTION_INVERSE, SM_WORLD})
         m_device->setMatrix(id, testMatrix4(id));
     for (int id : {SM_NORMAL, SM_NORMAL_INVERSE, SM_WORLD_NORMAL})
         m_device->setMatrix(id, testMatrix3(id));
@@ -296,7 +297,8 @@ TEST_F(DeviceTest, EveryDrawCallRendersItsRange)
         bool lowerRight, upperLeft, rightHalf;
     };
     const Case cases[] = {
-        {"drawArrays of the first triangle", 2, [](Device& d) { d.drawArrays(PT_TRIANGLES, 0, 3); }, true, false, false},
+        {"drawArrays of the first triangle", 2, [](Device& d) { d.drawArrays(PT_TRIANGLES, 0, 3); }, true, false,
+         false},
         {"drawElements, 16-bit", 2, [](Device& d) { d.drawElements(PT_TRIANGLES, 6); }, true, true, false},
         {"drawElements, 32-bit", 4, [](Device& d) { d.drawElements(PT_TRIANGLES, 6); }, true, true, false},
         {"drawRangeElements from index 3, 16-bit", 2, [](Device& d) { d.drawRangeElements(PT_TRIANGLES, 0, 3, 3, 3); },

@@ -179,7 +179,8 @@ TEST_F(FramebufferTest, EightColourTargetsReceiveTheirOwnOutputs)
     fb->unbind();
     for (int i = 0; i < MAX_DRAW_BUFFERS; ++i) {
         Rgba got = pixelOf(*fb, i, 4, 4);
-        EXPECT_TRUE(near(got, {i / 8.0f, 0, 1, 1}, kTolerance)) << "attachment " << i << " pixel (4, 4) got " << describe(got);
+        EXPECT_TRUE(near(got, {i / 8.0f, 0, 1, 1}, kTolerance))
+            << "attachment " << i << " pixel (4, 4) got " << describe(got);
     }
 }
 
@@ -268,7 +269,7 @@ TEST_F(FramebufferTest, BrokenPreconditionsStop)
     EXPECT_ASSERTION(
         {
             RefPtr<Framebuffer> fb(new Framebuffer);
-            fb->create();
+            static_cast<void>(fb->create());
         },
         "m_numDrawBuffers > 0 || numDepthStencilBuffers > 0");
     EXPECT_ASSERTION(

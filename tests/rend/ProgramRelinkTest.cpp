@@ -58,8 +58,8 @@ GLint samplerUnitInGL(const Program& program, const char* name)
 GLint blockBindingInGL(const Program& program, const char* name)
 {
     GLint binding = -1;
-    glGetActiveUniformBlockiv(program.getID(), glGetUniformBlockIndex(program.getID(), name),
-                              GL_UNIFORM_BLOCK_BINDING, &binding);
+    glGetActiveUniformBlockiv(program.getID(), glGetUniformBlockIndex(program.getID(), name), GL_UNIFORM_BLOCK_BINDING,
+                              &binding);
     return binding;
 }
 
@@ -163,8 +163,7 @@ TEST_F(ProgramRelinkTest, SourceThatDoesNotBuildKeepsTheRunningProgramAndSaysWhy
     const Case cases[] = {
         {"compile error", "#version 330 core\nout vec4 fragColor;\nvoid main() { fragColor = vec4(nope); }\n",
          "relink/keep.fs: "},
-        {"link error", "#version 330 core\nout vec4 fragColor;\nvoid notMain() { fragColor = vec4(1.0); }\n",
-         "main"},
+        {"link error", "#version 330 core\nout vec4 fragColor;\nvoid notMain() { fragColor = vec4(1.0); }\n", "main"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -285,7 +285,7 @@ TEST_F(ProgramTest, CompileErrorLogsTheInfoTextAndFails)
     EXPECT_EQ(currentProgram(), 0);
     // The program stays created but unusable: it is compiled once, never again.
     EXPECT_NE(program->getID(), 0u);
-    EXPECT_STOPS_WITH(program->compile(), "0 == m_ID");
+    EXPECT_STOPS_WITH(static_cast<void>(program->compile()), "0 == m_ID");
 }
 
 TEST_F(ProgramTest, MissingStageOrDisagreeingStagesFailWithALogLine)

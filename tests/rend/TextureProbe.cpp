@@ -59,9 +59,9 @@ void drawTriangle()
 std::vector<Rgba> probeTexture(const std::string& samplerType, const std::string& expression, int count,
                                const std::string& declarations)
 {
-    GLuint program = compileProgram("#version 330 core\nuniform " + samplerType + " tex;\nout vec4 color;\n" +
-                                    declarations + "\nvoid main()\n{\n    int i = int(gl_FragCoord.x);\n    color = vec4(" +
-                                    expression + ");\n}\n");
+    GLuint program = compileProgram(
+        "#version 330 core\nuniform " + samplerType + " tex;\nout vec4 color;\n" + declarations +
+        "\nvoid main()\n{\n    int i = int(gl_FragCoord.x);\n    color = vec4(" + expression + ");\n}\n");
     GLint previousDraw = 0;
     GLint previousRead = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
@@ -103,7 +103,7 @@ std::vector<Rgba> probeTexture(const std::string& samplerType, const std::string
 void drawFullScreen(const Rgba& color, float depth)
 {
     GLuint program = compileProgram("#version 330 core\nuniform vec4 fill;\nout vec4 color;\n"
-                                 "void main() { color = fill; }\n");
+                                    "void main() { color = fill; }\n");
     glUseProgram(program);
     glUniform4fv(glGetUniformLocation(program, "fill"), 1, color.data());
     glUniform1f(glGetUniformLocation(program, "depth"), depth);

@@ -258,13 +258,13 @@ TEST_F(TextureTest, CreationSetsTheDocumentedSamplingState)
         GLint mag, min, wrapS, wrapR, compare;
     };
     const Case cases[] = {
-        {"1D", [] { RefPtr<Texture1D> t(new Texture1D); t->create(4, PF_RGBA8); return RefPtr<Texture>(t); },
+        {"1D", [] { RefPtr<Texture1D> t(new Texture1D); EXPECT_TRUE(t->create(4, PF_RGBA8)); return RefPtr<Texture>(t); },
          GL_TEXTURE_1D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT, GL_NONE},
-        {"2D depth", [] { RefPtr<Texture2D> t(new Texture2D); t->create(4, 4, PF_DEPTH24); return RefPtr<Texture>(t); },
+        {"2D depth", [] { RefPtr<Texture2D> t(new Texture2D); EXPECT_TRUE(t->create(4, 4, PF_DEPTH24)); return RefPtr<Texture>(t); },
          GL_TEXTURE_2D, GL_LINEAR, GL_LINEAR, GL_REPEAT, GL_REPEAT, GL_COMPARE_REF_TO_TEXTURE},
-        {"3D", [] { RefPtr<Texture3D> t(new Texture3D); t->create(2, 2, 2, PF_R8); return RefPtr<Texture>(t); },
+        {"3D", [] { RefPtr<Texture3D> t(new Texture3D); EXPECT_TRUE(t->create(2, 2, 2, PF_R8)); return RefPtr<Texture>(t); },
          GL_TEXTURE_3D, GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT, GL_NONE},
-        {"cube", [] { RefPtr<TextureCube> t(new TextureCube); t->create(4, 4, PF_RGBA8); return RefPtr<Texture>(t); },
+        {"cube", [] { RefPtr<TextureCube> t(new TextureCube); EXPECT_TRUE(t->create(4, 4, PF_RGBA8)); return RefPtr<Texture>(t); },
          GL_TEXTURE_CUBE_MAP, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE, GL_NONE},
     };
     for (const Case& c : cases) {
@@ -517,7 +517,7 @@ TEST_F(TextureTest, BrokenPreconditionsStop)
     EXPECT_ASSERTION(
         {
             RefPtr<RenderBuffer> r(new RenderBuffer);
-            r->create();
+            EXPECT_TRUE(r->create());
             r->bind();
         },
         "m_type != TEXTURE_RENDER_BUFFER");
@@ -530,7 +530,7 @@ TEST_F(TextureTest, BrokenPreconditionsStop)
     EXPECT_ASSERTION(
         {
             RefPtr<Texture2D> t(new Texture2D);
-            t->create(2, 2, PF_RGBA8);
+            EXPECT_TRUE(t->create(2, 2, PF_RGBA8));
             t->bind();
             TextureState state;
             state.minFilter = LINEAR_MIPMAP_LINEAR + 1;
@@ -540,7 +540,7 @@ TEST_F(TextureTest, BrokenPreconditionsStop)
     EXPECT_ASSERTION(
         {
             RefPtr<Texture2D> t(new Texture2D);
-            t->create(2, 2, PF_RGBA8);
+            EXPECT_TRUE(t->create(2, 2, PF_RGBA8));
             t->bind();
             TextureState state;
             state.wrapR = MIRRORED_REPEAT + 1;

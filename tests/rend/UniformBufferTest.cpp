@@ -67,7 +67,8 @@ TEST_F(UniformBufferTest, CurrentBlockBindsItsRange)
 
         EXPECT_TRUE(buffer->bindBlock(c.bindingPoint));
         BoundRange range = boundRange(c.bindingPoint);
-        EXPECT_EQ(range.start, c.currentBlock * stride) << "block " << c.currentBlock << " of " << c.blockSize << " bytes";
+        EXPECT_EQ(range.start, c.currentBlock * stride)
+            << "block " << c.currentBlock << " of " << c.blockSize << " bytes";
         EXPECT_EQ(range.size, c.blockSize);
         EXPECT_EQ(range.start % alignment, 0);
     }
@@ -132,7 +133,8 @@ void main() { fragColor = Color * Weight; }
     vao->bind();
 
     // Channel values k/5 read back exactly as 51 k.
-    const float colors[5][3] = {{1.0f, 0.2f, 0.0f}, {0.0f, 1.0f, 0.4f}, {0.6f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.2f}, {0.4f, 0.6f, 0.8f}};
+    const float colors[5][3] = {
+        {1.0f, 0.2f, 0.0f}, {0.0f, 1.0f, 0.4f}, {0.6f, 0.0f, 1.0f}, {0.8f, 0.8f, 0.2f}, {0.4f, 0.6f, 0.8f}};
     const int expectedBlocks[5] = {1, 2, 0, 1, 2};
     for (int frame = 0; frame < 5; ++frame) {
         EXPECT_EQ(ring->nextBlock(), expectedBlocks[frame]) << "frame " << frame;

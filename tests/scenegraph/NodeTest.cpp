@@ -12,7 +12,9 @@ namespace {
 class JournalController : public Controller
 {
 public:
-    JournalController(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name)) {}
+    JournalController(std::vector<std::string>& journal, std::string name) : m_journal(journal), m_name(std::move(name))
+    {
+    }
     void update(Node& node, float time) override
     {
         m_journal.push_back(m_name + "@" + std::to_string(int(time)));

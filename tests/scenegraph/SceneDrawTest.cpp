@@ -259,13 +259,14 @@ void main() { gl_Position = vec4(POSITION, 1.0); }
 
 TEST_F(DrawMatricesTest, FlattenedNodeGetsTheAdjugateNormalMatrix)
 {
-    RefPtr<Program> normals = compiledProgram("test/normals", R"(#version 330 core
+    RefPtr<Program> normals =
+        compiledProgram("test/normals", R"(#version 330 core
 in vec3 POSITION;
 uniform mat3 NormalMatrix;
 out vec3 n;
 void main() { n = NormalMatrix * POSITION; gl_Position = vec4(POSITION, 1.0); }
 )",
-                                              "#version 330 core\nin vec3 n;\nout vec4 c;\nvoid main() { c = vec4(n, 1.0); }\n");
+                        "#version 330 core\nin vec3 n;\nout vec4 c;\nvoid main() { c = vec4(n, 1.0); }\n");
     drawOne(normals, Vec3(0.f, 1.f, 1.f));
     // diag(0, 1, 1) has no inverse; its adjugate diag(1, 0, 0) stands in.
     EXPECT_TRUE(matricesNear(m_device->getMatrix3(SM_NORMAL), Mat3(1, 0, 0, 0, 0, 0, 0, 0, 0)));

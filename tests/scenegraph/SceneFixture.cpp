@@ -67,7 +67,7 @@ GLState GLState::expected(const BlendState& blend, const DepthStencilState& dept
                           const RasterizerState& rasterizer, const Program* program)
 {
     static const GLint kFactors[] = {GL_ZERO, GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-    static const GLint kComparisons[] = {GL_ALWAYS, GL_LESS, GL_LEQUAL, GL_EQUAL,
+    static const GLint kComparisons[] = {GL_ALWAYS,   GL_LESS,   GL_LEQUAL,  GL_EQUAL,
                                          GL_NOTEQUAL, GL_GEQUAL, GL_GREATER, GL_NEVER};
     static const GLint kCullFaces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};
     GLState s;
@@ -86,8 +86,8 @@ GLState GLState::expected(const BlendState& blend, const DepthStencilState& dept
 bool GLState::operator==(const GLState& o) const
 {
     return blend == o.blend && (!blend || (blendSource == o.blendSource && blendDestination == o.blendDestination)) &&
-           depthTest == o.depthTest && (!depthTest || depthFunction == o.depthFunction) &&
-           depthWrite == o.depthWrite && cull == o.cull && cullFace == o.cullFace && program == o.program;
+           depthTest == o.depthTest && (!depthTest || depthFunction == o.depthFunction) && depthWrite == o.depthWrite &&
+           cull == o.cull && cullFace == o.cullFace && program == o.program;
 }
 
 std::ostream& operator<<(std::ostream& out, const GLState& s)

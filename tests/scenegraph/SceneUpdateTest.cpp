@@ -58,8 +58,8 @@ TEST(SceneUpdateTest, UpdateVisitsParentsFirstWithTheSceneTimeHiddenNodesInclude
     scene->setRoot(tree.root);
     scene->setTime(10.5f);
     scene->update(scene->getRoot());
-    const std::vector<std::string> expected = {"root@10.5", "a@10.5",  "a1@10.5", "a2@10.5",
-                                               "a21@10.5", "b@10.5", "c@10.5",  "c1@10.5"};
+    const std::vector<std::string> expected = {"root@10.5", "a@10.5", "a1@10.5", "a2@10.5",
+                                               "a21@10.5",  "b@10.5", "c@10.5",  "c1@10.5"};
     EXPECT_EQ(tree.journal, expected);
 }
 

@@ -12,7 +12,10 @@ namespace {
 
 using StateNodeTest = SceneTest;
 
-BlendState blendRecord(int i) { return BlendState::fromPreset(i == 0 ? 0 : 9); }
+BlendState blendRecord(int i)
+{
+    return BlendState::fromPreset(i == 0 ? 0 : 9);
+}
 DepthStencilState depthStencilRecord(int i)
 {
     DepthStencilState s;

@@ -44,7 +44,8 @@ RefPtr<Scene> PointsScene::createScene()
         m_camera = new Camera(90.0f, 1.0f, 100.0f);
         NodeConnector::insertChildSibling(root, m_camera, true);
     }
-    m_points->initiate(2);
+    if (!m_points->initiate(2))
+        return nullptr;
     RefPtr<Node> drawable = new DrawableParticleSystem(m_points);
     NodeConnector::insertChild(programNode, drawable);
     RefPtr<Scene> scene = new Scene();

@@ -109,8 +109,10 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
          },
          "earth-1.rmsh: triangles turn their back to their normals"},
         {"a greetings picture of the wrong size",
-         [](const DataCopy& d) { fs::copy_file(d.path("textures/circle.png"), d.path("textures/greetings.png"),
-                                               fs::copy_options::overwrite_existing); },
+         [](const DataCopy& d) {
+             fs::copy_file(d.path("textures/circle.png"), d.path("textures/greetings.png"),
+                           fs::copy_options::overwrite_existing);
+         },
          "greetings.png: has an alpha channel"},
         {"music cut short",
          [](const DataCopy& d) {
@@ -118,8 +120,7 @@ TEST(DataCheck, BrokenFilesAreNamedWithWhatIsWrong)
              d.dir.write("Tessarine WIP8.mp3", bytes.substr(0, bytes.size() / 2));
          },
          "Tessarine WIP8.mp3: plays"},
-        {"a missing texture", [](const DataCopy& d) { fs::remove(d.path("textures/foam.jpg")); },
-         "foam.jpg: missing"},
+        {"a missing texture", [](const DataCopy& d) { fs::remove(d.path("textures/foam.jpg")); }, "foam.jpg: missing"},
         {"a wave without a wave number",
          [](const DataCopy& d) {
              // Vondrel.dat: composite (259 bytes), atmosphere (44), then the water record; its

@@ -36,7 +36,7 @@ DecodedImage withBlock(DecodedImage image, int x0, int y0, int size, int delta)
 
 TEST(FrameDiff, PlantedBlocksPassOrFailByTheTolerance)
 {
-    const frames::Tolerance tolerance; // 16 per channel, 0.5 % of the pixels
+    const frames::Tolerance tolerance;                 // 16 per channel, 0.5 % of the pixels
     const DecodedImage reference = gradient(320, 180); // 57,600 pixels: 288 may stray
     struct Case
     {

@@ -20,7 +20,8 @@ std::vector<float> stereoSine(float decibels, double hertz, double seconds)
     std::vector<float> samples(2 * frames);
     const float amplitude = decibelsToGain(decibels);
     for (std::size_t i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * hertz * i / kSampleRate));
+        samples[2 * i] = samples[2 * i + 1] =
+            amplitude * static_cast<float>(std::sin(2.0 * M_PI * hertz * i / kSampleRate));
     return samples;
 }
 
@@ -48,7 +49,8 @@ TEST(TruePeak, FindsCrestsBetweenSamples)
     const std::size_t frames = 4410;
     std::vector<float> samples(2 * frames);
     for (std::size_t i = 0; i < frames; ++i)
-        samples[2 * i] = samples[2 * i + 1] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 11025.0 * i / kSampleRate + M_PI / 4.0));
+        samples[2 * i] = samples[2 * i + 1] =
+            static_cast<float>(0.5 * std::sin(2.0 * M_PI * 11025.0 * i / kSampleRate + M_PI / 4.0));
     float samplePeak = 0.0f;
     for (float s : samples)
         samplePeak = std::max(samplePeak, std::fabs(s));

@@ -20,7 +20,8 @@ std::vector<float> burstSignal(int channels, std::size_t frames, const std::vect
     for (int c = 0; c < channels; ++c)
         for (int i = 0; i < length; ++i) {
             const double window = std::sin(M_PI * i / length);
-            samples[(onsets[c] + i) * channels + c] = static_cast<float>(0.8 * window * std::sin(2 * M_PI * 1000.0 * i / 44100.0));
+            samples[(onsets[c] + i) * channels + c] =
+                static_cast<float>(0.8 * window * std::sin(2 * M_PI * 1000.0 * i / 44100.0));
         }
     return samples;
 }
@@ -66,9 +67,9 @@ TEST(Mp3Encoder, DecodesToSameLengthWithOnsetsInPlace)
         std::vector<std::size_t> onsets;
     };
     const Case cases[] = {
-        {2, 132300, {44100, 66150}},   // 3 s; right channel starts later than left
-        {2, 66150, {0, 16538}},        // one bar, a burst on the very first sample
-        {1, 50000, {1152 * 7 + 5}},    // mono, not a whole number of MP3 frames
+        {2, 132300, {44100, 66150}}, // 3 s; right channel starts later than left
+        {2, 66150, {0, 16538}},      // one bar, a burst on the very first sample
+        {1, 50000, {1152 * 7 + 5}},  // mono, not a whole number of MP3 frames
     };
     TempDir dir;
     for (const Case& c : cases) {

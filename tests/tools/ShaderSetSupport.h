@@ -27,7 +27,7 @@ struct BuiltProgram
 {
     RefPtr<Program> program; // null when a stage file could not be read or expanded
     GLuint id = 0;
-    std::string error;       // empty when every stage compiled cleanly, linked and validated
+    std::string error; // empty when every stage compiled cleanly, linked and validated
 };
 
 // Reads the stages (vs, fs and, when geometry is true, gs), expands their includes and has the

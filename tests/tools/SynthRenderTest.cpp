@@ -52,8 +52,8 @@ TEST(SynthTiming, BeatsMapToTheSampleGrid)
         long long frame;
     };
     // 160 BPM at 44.1 kHz is 16537.5 samples a beat: odd beats fall between samples and start on the next.
-    const Case cases[] = {{0.0, 0}, {1.0, 16538}, {2.0, 33075}, {4.0, 66150}, {192.0, 3175200},
-        {400.0, 6615000}, {528.0, 8731800}, {656.0, 10848600}, {720.0, 11907000}};
+    const Case cases[] = {{0.0, 0},         {1.0, 16538},     {2.0, 33075},      {4.0, 66150},     {192.0, 3175200},
+                          {400.0, 6615000}, {528.0, 8731800}, {656.0, 10848600}, {720.0, 11907000}};
     for (const Case& c : cases)
         EXPECT_EQ(beatToFrame(c.beat), c.frame) << "beat " << c.beat;
     const double sectionSeconds[] = {0.0, 72.0, 150.0, 198.0, 246.0, 270.0};
@@ -105,8 +105,8 @@ TEST(SynthRender, HitsStartOnTheirFrame)
 // Every kind of voice must fall silent and leave its track: a voice that never ends would pile up.
 TEST(SynthRender, EveryVoiceEnds)
 {
-    const VoiceKind kinds[] = {VoiceKind::Synth, VoiceKind::Kick, VoiceKind::Snare, VoiceKind::Clap,
-        VoiceKind::Metal, VoiceKind::Impact, VoiceKind::Sweep, VoiceKind::Shutter};
+    const VoiceKind kinds[] = {VoiceKind::Synth, VoiceKind::Kick,   VoiceKind::Snare, VoiceKind::Clap,
+                               VoiceKind::Metal, VoiceKind::Impact, VoiceKind::Sweep, VoiceKind::Shutter};
     for (VoiceKind kind : kinds) {
         const Score score = singleTrackScore(kind, {0.0, 0.5}, 48.0);
         Renderer renderer(score);

@@ -4,7 +4,6 @@
 #include "showformats/MachineRigShape.h"
 #include "showformats/LightwaveSceneLoader.h"
 
-
 namespace {
 
 using Items = std::vector<LightwaveItem>;
@@ -75,7 +74,8 @@ void checkSceneFiles(const std::string& dataDir, Report& report)
             for (int i = 8; i <= 27; ++i) {
                 const Envelope& x = *items[i].channels[0];
                 if (x.getEndTime() - x.getStartTime() < 1.0f / 3.0f)
-                    report.problem("water_island.lws", "pipe item " + std::to_string(i) + " spans under a third of a beat");
+                    report.problem("water_island.lws",
+                                   "pipe item " + std::to_string(i) + " spans under a third of a beat");
             }
         }
     }

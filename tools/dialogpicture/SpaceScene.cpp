@@ -15,7 +15,10 @@ Vec3 normalize(Vec3 v)
     return {v.x / length, v.y / length, v.z / length};
 }
 
-float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float dot(Vec3 a, Vec3 b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 uint32_t hash(int32_t x, int32_t y, int32_t z)
 {
@@ -26,7 +29,10 @@ uint32_t hash(int32_t x, int32_t y, int32_t z)
     return h ^ (h >> 15);
 }
 
-float lattice(int32_t x, int32_t y, int32_t z) { return static_cast<float>(hash(x, y, z) & 0xffffff) / 8388607.5f - 1.0f; }
+float lattice(int32_t x, int32_t y, int32_t z)
+{
+    return static_cast<float>(hash(x, y, z) & 0xffffff) / 8388607.5f - 1.0f;
+}
 
 // Value noise in [-1, 1] with a quintic fade, so octaves show no grid creases.
 float valueNoise(Vec3 p)
@@ -81,7 +87,8 @@ Colour planetSurface(Vec3 n)
     lit = lit + SunLight * glint;
 
     // Cloud bands: stretched along the latitude, thinner towards the limb.
-    float cloud = fbm({p.x * 3.0f, p.y * 10.0f + 40.0f, p.z * 3.0f}, 6) + 0.35f * fbm({p.x * 7.0f, p.y * 7.0f, p.z * 7.0f}, 4);
+    float cloud =
+        fbm({p.x * 3.0f, p.y * 10.0f + 40.0f, p.z * 3.0f}, 6) + 0.35f * fbm({p.x * 7.0f, p.y * 7.0f, p.z * 7.0f}, 4);
     float cover = smoothstep(0.08f, 0.42f, cloud);
     lit = mix(lit, Colour{0.85f, 0.88f, 0.92f} * (std::max(nDotL, 0.0f) * 1.9f + 0.005f), cover * 0.9f);
 

@@ -150,6 +150,7 @@ float relativeLuminance(uint8_t r, uint8_t g, uint8_t b);
 
 // "12 s analysed, 2 failing (4, 5), worst second 5: 6 general, 0 red flashes; steepest change
 // of the mean luminance 0.41 a frame, in second 5".
-std::string summarise(const std::vector<SecondReport>& seconds, const Thresholds& thresholds, double offsetSeconds = 0.0);
+std::string summarise(const std::vector<SecondReport>& seconds, const Thresholds& thresholds,
+                      double offsetSeconds = 0.0);
 
 } // namespace flash

@@ -20,7 +20,9 @@ bool namedBefore(const std::string& a, const std::string& b)
 {
     const auto number = [](const std::string& name, double& value) {
         const std::string stem = fs::path(name).stem().string();
-        if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; }))
+        if (stem.empty() || !std::all_of(stem.begin(), stem.end(), [](char c) {
+                return std::isdigit(static_cast<unsigned char>(c)) || c == '.';
+            }))
             return false;
         std::istringstream in(stem);
         return static_cast<bool>(in >> value);
@@ -37,7 +39,10 @@ bool namedBefore(const std::string& a, const std::string& b)
 class FolderFrames : public FrameSource
 {
 public:
-    FolderFrames(fs::path folder, std::vector<std::string> files) : m_folder(std::move(folder)), m_files(std::move(files)) {}
+    FolderFrames(fs::path folder, std::vector<std::string> files)
+        : m_folder(std::move(folder)), m_files(std::move(files))
+    {
+    }
 
     bool first()
     {

@@ -39,9 +39,11 @@ public:
             return false;
         }
         // The file: prefix keeps a name that starts with '-' or holds ':' a plain file name.
-        std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
-                                         "-i", "file:" + path, "-an", "-vf", "fps=" + std::to_string(fps),
-                                         "-pix_fmt", "rgb24", "-c:v", "pam", "-f", "image2pipe", "pipe:1"};
+        std::vector<std::string> args = {
+            "ffmpeg",     "-hide_banner", "-loglevel", "error", "-nostdin",
+            "-i",         "file:" + path, "-an",       "-vf",   "fps=" + std::to_string(fps),
+            "-pix_fmt",   "rgb24",        "-c:v",      "pam",   "-f",
+            "image2pipe", "pipe:1"};
         std::vector<char*> argv;
         for (std::string& arg : args)
             argv.push_back(arg.data());

@@ -24,8 +24,8 @@ int channelOf(const DecodedImage& image, size_t pixel, int c)
 FrameDiff compareFrames(const DecodedImage& reference, const DecodedImage& rendered, const Tolerance& tolerance)
 {
     FrameDiff diff;
-    diff.sameSize = reference.width == rendered.width && reference.height == rendered.height &&
-                    reference.width > 0 && reference.height > 0;
+    diff.sameSize = reference.width == rendered.width && reference.height == rendered.height && reference.width > 0 &&
+                    reference.height > 0;
     if (!diff.sameSize)
         return diff;
     diff.pixels = static_cast<int64_t>(reference.width) * reference.height;

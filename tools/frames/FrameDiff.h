@@ -26,10 +26,7 @@ struct FrameDiff
     double meanDifference = 0.0; // per channel, over every pixel
 
     double fractionOver() const { return pixels > 0 ? static_cast<double>(pixelsOver) / pixels : 1.0; }
-    bool within(const Tolerance& tolerance) const
-    {
-        return sameSize && fractionOver() <= tolerance.allowedFraction;
-    }
+    bool within(const Tolerance& tolerance) const { return sameSize && fractionOver() <= tolerance.allowedFraction; }
 };
 
 // Compares the RGB channels of two decoded pictures (alpha, if any, is ignored).

@@ -123,13 +123,14 @@ void Noise::cellular(float x, float y, int period, float& f1, float& f2) const
 
 float Noise::noise3(float x, float y, float z) const
 {
-    int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y)), zi = static_cast<int>(std::floor(z));
+    int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y)),
+        zi = static_cast<int>(std::floor(z));
     float fx = x - xi, fy = y - yi, fz = z - zi;
     auto grad = [&](int ix, int iy, int iz, float dx, float dy, float dz) {
         uint32_t h = hash(ix, iy, iz);
         // 12 edge directions of a cube, as classic gradient noise uses.
-        static const float g[12][3] = {{1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1},
-                                       {1, 0, -1}, {-1, 0, -1}, {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}};
+        static const float g[12][3] = {{1, 1, 0},  {-1, 1, 0},  {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1},
+                                       {1, 0, -1}, {-1, 0, -1}, {0, 1, 1},  {0, -1, 1},  {0, 1, -1}, {0, -1, -1}};
         const float* d = g[h % 12];
         return d[0] * dx + d[1] * dy + d[2] * dz;
     };

@@ -42,7 +42,7 @@ int TextRenderer::measure(const std::string& text, int pixelHeight)
     for (unsigned char ch : text) {
         if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT) != 0)
             continue;
-        width += face->glyph->advance.x >> 6;
+        width += static_cast<int>(face->glyph->advance.x >> 6);
     }
     return width;
 }
@@ -67,12 +67,12 @@ void TextRenderer::draw(Image& target, const std::string& text, int pixelHeight,
                 float coverage = g->bitmap.buffer[row * g->bitmap.pitch + col] / 255.0f * value;
                 target.at(px, py, 0) = std::max(target.at(px, py, 0), coverage);
             }
-        penX += g->advance.x >> 6;
+        penX += static_cast<int>(g->advance.x >> 6);
     }
 }
 
-void TextRenderer::drawCentred(Image& target, const std::string& text, int maxPixelHeight, int left, int top,
-                               int width, int height, float value)
+void TextRenderer::drawCentred(Image& target, const std::string& text, int maxPixelHeight, int left, int top, int width,
+                               int height, float value)
 {
     if (!m_ok)
         return;
@@ -81,8 +81,8 @@ void TextRenderer::drawCentred(Image& target, const std::string& text, int maxPi
         --size;
     FT_Face face = static_cast<FT_Face>(m_face);
     FT_Set_Pixel_Sizes(face, 0, size);
-    int ascender = face->size->metrics.ascender >> 6;
-    int descender = -(face->size->metrics.descender >> 6);
+    int ascender = static_cast<int>(face->size->metrics.ascender >> 6);
+    int descender = static_cast<int>(-(face->size->metrics.descender >> 6));
     int textWidth = measure(text, size);
     int x = left + (width - textWidth) / 2;
     int baseline = top + (height - (ascender + descender)) / 2 + ascender;

@@ -21,8 +21,7 @@ struct ParamSource
 };
 
 // Parses the readable source; false with "file:line: message" in `error`.
-bool parseParamSource(const std::string& text, const std::string& fileName, ParamSource& source,
-                      std::string& error);
+bool parseParamSource(const std::string& text, const std::string& fileName, ParamSource& source, std::string& error);
 
 // The record order of one part's file: 'C' composite, 'A' atmosphere, 'W' water, or an
 // envelope number.

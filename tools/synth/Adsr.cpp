@@ -20,10 +20,8 @@ constexpr float kSilence = 1e-4f; // -80 dB
 } // namespace
 
 Adsr::Adsr(const AdsrShape& shape)
-    : m_shape(shape)
-    , m_attackStep(1.0f / (std::max(shape.attack, 0.0005f) * kSampleRate))
-    , m_decayCoefficient(fallCoefficient(shape.decay))
-    , m_releaseCoefficient(fallCoefficient(shape.release))
+    : m_shape(shape), m_attackStep(1.0f / (std::max(shape.attack, 0.0005f) * kSampleRate)),
+      m_decayCoefficient(fallCoefficient(shape.decay)), m_releaseCoefficient(fallCoefficient(shape.release))
 {
 }
 

@@ -24,7 +24,7 @@ Biquad Biquad::highPass(double cutoffHertz, double q)
     const double c = std::cos(w);
     const double a0 = 1.0 + alpha;
     return fromCoefficients((1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0,
-        (1.0 - alpha) / a0);
+                            (1.0 - alpha) / a0);
 }
 
 Biquad Biquad::lowPass(double cutoffHertz, double q)
@@ -34,7 +34,7 @@ Biquad Biquad::lowPass(double cutoffHertz, double q)
     const double c = std::cos(w);
     const double a0 = 1.0 + alpha;
     return fromCoefficients((1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0,
-        (1.0 - alpha) / a0);
+                            (1.0 - alpha) / a0);
 }
 
 } // namespace synth

@@ -28,7 +28,8 @@ void bubbles(ScoreWriter& w, int fromBar, int toBar, std::uint32_t seed)
         const Chord& chord = kMinorCycle[(s / 16) % kMinorCycle.size()];
         if (random.uniform() < 0.18f)
             continue;
-        const int tone = chord.tones[random.next() % chord.tones.size()] - 12 + 12 * static_cast<int>(random.next() % 2);
+        const int tone =
+            chord.tones[random.next() % chord.tones.size()] - 12 + 12 * static_cast<int>(random.next() % 2);
         w.note(Acid, beat, 0.22, static_cast<float>(tone), 0.5f + 0.5f * random.uniform());
     }
 }

@@ -14,11 +14,10 @@ struct Level
     float decibels;
 };
 constexpr Level kArc[] = {
-    {0.0, -3.0}, {32.0, -2.0}, {64.0, -1.5}, {96.0, -0.5}, {144.0, -1.0}, {160.0, 0.0},
-    {192.0, -1.0}, {320.0, 0.0}, {384.0, -1.0}, {400.0, 0.0}, {528.0, 0.5}, {576.0, 1.0},
-    {656.0, -2.5},
+    {0.0, -3.0},  {32.0, -2.0},  {64.0, -1.5}, {96.0, -0.5}, {144.0, -1.0}, {160.0, 0.0},  {192.0, -1.0},
+    {320.0, 0.0}, {384.0, -1.0}, {400.0, 0.0}, {528.0, 0.5}, {576.0, 1.0},  {656.0, -2.5},
 };
-constexpr double kRampBeats = 0.1;      // short enough to sit on the downbeat, long enough not to click
+constexpr double kRampBeats = 0.1; // short enough to sit on the downbeat, long enough not to click
 constexpr double kFadeStartBeat = 712.0;
 
 Curve masterCurve()

@@ -23,8 +23,8 @@ float Curve::at(double beat) const
 {
     if (m_points.empty())
         return 0.0f;
-    const auto after = std::upper_bound(m_points.begin(), m_points.end(), beat,
-        [](double b, const Point& p) { return b < p.beat; });
+    const auto after =
+        std::upper_bound(m_points.begin(), m_points.end(), beat, [](double b, const Point& p) { return b < p.beat; });
     if (after == m_points.begin())
         return m_points.front().value;
     if (after == m_points.end())

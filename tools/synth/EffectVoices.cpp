@@ -89,8 +89,8 @@ bool Shutter::process(float* left, float* right, int frames)
         if (t >= 0.032f)
             clicks += 0.7f * std::exp(-(t - 0.032f) / 0.0025f);
         const float click = m_band.process(m_noise.bipolar(), FilterMode::BandPass) * clicks * 2.5f;
-        const float ping = s.tone * std::sin(kTwoPi * static_cast<float>(m_phase)) * std::exp(-t / s.decay)
-            * std::min(1.0f, t / 0.001f);
+        const float ping = s.tone * std::sin(kTwoPi * static_cast<float>(m_phase)) * std::exp(-t / s.decay) *
+                           std::min(1.0f, t / 0.001f);
         const float value = (click + ping) * m_velocity;
         left[i] += value;
         right[i] += value;

@@ -40,8 +40,8 @@ void composeIsland(ScoreWriter& w)
     w.automation(Pad).level.jump(192.0, 0.0f);
     w.chords(WarmPad, 48, 96, kIsland, 1, 0.8f);
     w.automation(WarmPad).level = Curve(1.0f).add(192.0, 0.6f).add(224.0, 1.0f);
-    w.automation(WarmPad).brightness = Curve(-0.5f).add(192.0, -0.5f).add(296.0, -0.5f).add(320.0, 0.4f)
-        .add(384.0, 0.4f).add(396.0, -1.5f);
+    w.automation(WarmPad).brightness =
+        Curve(-0.5f).add(192.0, -0.5f).add(296.0, -0.5f).add(320.0, 0.4f).add(384.0, 0.4f).add(396.0, -1.5f);
     w.arpeggio(Marimba, 48, 96, kIsland, 1, kOstinato, 0.25, 0.8f, 12);
     w.pattern(Shaker, 48, 96, "oxXo", 0.8f);
     w.pattern(Rim, 48, 96, "...x..x....x..x.", 0.8f);

@@ -9,9 +9,9 @@
 namespace synth {
 
 Limiter::Limiter(float ceiling, float lookaheadSeconds, float releaseSeconds)
-    : m_ceiling(ceiling)
-    , m_lookahead(std::max<std::size_t>(1, static_cast<std::size_t>(lookaheadSeconds * kSampleRate)))
-    , m_release(1.0f - std::exp(-1.0f / (releaseSeconds * kSampleRate)))
+    : m_ceiling(ceiling),
+      m_lookahead(std::max<std::size_t>(1, static_cast<std::size_t>(lookaheadSeconds * kSampleRate))),
+      m_release(1.0f - std::exp(-1.0f / (releaseSeconds * kSampleRate)))
 {
 }
 

@@ -12,8 +12,8 @@ namespace synth {
 
 namespace {
 
-constexpr std::size_t kHop = kSampleRate / 10;  // 100 ms
-constexpr int kHopsPerBlock = 4;                 // 400 ms blocks
+constexpr std::size_t kHop = kSampleRate / 10; // 100 ms
+constexpr int kHopsPerBlock = 4;               // 400 ms blocks
 constexpr double kAbsoluteGate = -70.0;
 constexpr double kRelativeGate = -10.0;
 
@@ -26,7 +26,8 @@ Biquad highShelf()
     const double vb = std::pow(vh, 0.4996667741545416);
     const double a0 = 1.0 + k / q + k * k;
     return Biquad::fromCoefficients((vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0,
-        (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0);
+                                    (vh - vb * k / q + k * k) / a0, 2.0 * (k * k - 1.0) / a0,
+                                    (1.0 - k / q + k * k) / a0);
 }
 
 Biquad revisedLowFrequencyHighPass()

@@ -28,7 +28,7 @@ void removeDc(std::vector<float>& interleaved, float cutoff)
 }
 
 void applyGains(const std::vector<float>& input, float inputGain, const std::vector<float>& gains,
-    std::vector<float>& output)
+                std::vector<float>& output)
 {
     output.resize(input.size());
     for (std::size_t i = 0; i < gains.size(); ++i) {
@@ -51,8 +51,7 @@ MasteringReport master(std::vector<float>& interleaved, const MasteringSettings&
     // the loudness are computed again while the gain settles.
     const std::vector<float> peaks = truePeakEnvelope(interleaved.data(), frames);
     const Limiter limiter(decibelsToGain(settings.ceiling), settings.lookahead, settings.release);
-    float gainDb = settings.targetLoudness
-        - static_cast<float>(LoudnessMeter::integrated(interleaved.data(), frames));
+    float gainDb = settings.targetLoudness - static_cast<float>(LoudnessMeter::integrated(interleaved.data(), frames));
     std::vector<float> output;
     std::vector<float> gains;
     for (int pass = 1; pass <= kMaxPasses; ++pass) {

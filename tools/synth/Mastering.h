@@ -15,9 +15,9 @@ struct MasteringSettings
 
 struct MasteringReport
 {
-    float gain = 0.0f;          // dB applied before the limiter
-    float loudness = 0.0f;      // LUFS after mastering
-    float truePeak = 0.0f;      // dBTP after mastering
+    float gain = 0.0f;            // dB applied before the limiter
+    float loudness = 0.0f;        // LUFS after mastering
+    float truePeak = 0.0f;        // dBTP after mastering
     float deepestLimiting = 0.0f; // dB, the limiter's largest reduction
     int passes = 0;
 };

@@ -32,8 +32,8 @@ struct Patch
     float fmDecay = 0.2f;
 
     FilterMode filterMode = FilterMode::LowPass;
-    float cutoff = 20000.0f;   // Hz at the reference note C4
-    float keyTracking = 0.0f;  // 1 moves the cutoff with the pitch
+    float cutoff = 20000.0f;  // Hz at the reference note C4
+    float keyTracking = 0.0f; // 1 moves the cutoff with the pitch
     float resonance = 0.0f;
     float filterEnvelope = 0.0f; // octaves at full velocity
     AdsrShape filterShape;
@@ -44,7 +44,7 @@ struct Patch
     float vibratoDelay = 0.3f; // seconds before vibrato fades in
     float pitchDrop = 0.0f;    // semitones above the note at the onset, falling away
     float pitchDropTime = 0.05f;
-    float glide = 0.0f;        // semitones reached by the end of the note (risers)
+    float glide = 0.0f; // semitones reached by the end of the note (risers)
 
     float drive = 0.0f; // soft saturation after the filter; 0 is clean
     float gain = 1.0f;

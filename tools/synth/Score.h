@@ -32,8 +32,8 @@ struct TrackSetup
     float pan = 0.0f; // -1 left .. 1 right
     float reverbSend = 0.0f;
     float delaySend = 0.0f;
-    float duck = 0.0f;          // how deep the side-chain pump pulls this track down, 0..1
-    bool pumpsMix = false;      // its hits drive the side-chain pump
+    float duck = 0.0f;     // how deep the side-chain pump pulls this track down, 0..1
+    bool pumpsMix = false; // its hits drive the side-chain pump
 };
 
 // What the track's faders do over the piece; every curve is in beats.
@@ -49,7 +49,7 @@ struct NoteEvent
     double beat;
     double length; // beats
     int track;
-    float note;    // MIDI note number; drums ignore it
+    float note; // MIDI note number; drums ignore it
     float velocity;
 };
 

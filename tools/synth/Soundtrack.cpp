@@ -21,8 +21,8 @@ Soundtrack renderSoundtrack(const Score& score, double endBeat)
 bool writeMp3(const Soundtrack& soundtrack, const std::string& path)
 {
     Mp3Encoder encoder;
-    return encoder.initiate(Mp3Encoder::Settings()) && encoder.encode(soundtrack.samples.data(), soundtrack.frames())
-        && encoder.finish() && encoder.writeFile(path);
+    return encoder.initiate(Mp3Encoder::Settings()) && encoder.encode(soundtrack.samples.data(), soundtrack.frames()) &&
+           encoder.finish() && encoder.writeFile(path);
 }
 
 } // namespace synth

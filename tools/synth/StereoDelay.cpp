@@ -11,10 +11,8 @@ constexpr float kBassCoefficient = 0.021f; // one-pole at about 150 Hz: echoes k
 }
 
 StereoDelay::StereoDelay(double seconds, float feedback, float dampingHertz)
-    : m_left(static_cast<std::size_t>(seconds * kSampleRate + 0.5), 0.0f)
-    , m_right(m_left.size(), 0.0f)
-    , m_feedback(feedback)
-    , m_damping(1.0f - std::exp(-2.0f * static_cast<float>(M_PI) * dampingHertz / kSampleRate))
+    : m_left(static_cast<std::size_t>(seconds * kSampleRate + 0.5), 0.0f), m_right(m_left.size(), 0.0f),
+      m_feedback(feedback), m_damping(1.0f - std::exp(-2.0f * static_cast<float>(M_PI) * dampingHertz / kSampleRate))
 {
 }
 

@@ -10,10 +10,7 @@
 
 namespace synth {
 
-Track::Track(const TrackSetup& setup, const TrackAutomation& automation)
-    : m_setup(setup), m_automation(automation)
-{
-}
+Track::Track(const TrackSetup& setup, const TrackAutomation& automation) : m_setup(setup), m_automation(automation) {}
 
 std::unique_ptr<Voice> Track::createVoice(const NoteEvent& event, std::uint32_t seed) const
 {

@@ -158,7 +158,7 @@ Material circuit2()
     };
     return material(kSize, height,
                     [noise](float h, float u, float v) {
-                        float accent = noise.hash01(static_cast<int>(u * 12), static_cast<int>(v * 12), 9) < 0.12f;
+                        const bool accent = noise.hash01(static_cast<int>(u * 12), static_cast<int>(v * 12), 9) < 0.12f;
                         Color steel{0.22f, 0.23f, 0.25f}, trace{0.62f, 0.64f, 0.66f}, orange{1.0f, 0.45f, 0.08f};
                         return img::mix(steel, accent ? orange : trace, h);
                     },

@@ -51,7 +51,8 @@ Image earthDay()
         if (h <= 0.0f)
             return img::mix(deep, shallow, img::smoothstep(-0.12f, 0.0f, h) * 0.9f);
         // Land: sand at the coast, green in the temperate belt, dry ochre towards the tropics, rock higher up.
-        Color sand{0.62f, 0.55f, 0.38f}, green{0.16f, 0.30f, 0.10f}, dry{0.45f, 0.34f, 0.18f}, rock{0.36f, 0.33f, 0.30f};
+        Color sand{0.62f, 0.55f, 0.38f}, green{0.16f, 0.30f, 0.10f}, dry{0.45f, 0.34f, 0.18f},
+            rock{0.36f, 0.33f, 0.30f};
         float tropic = img::smoothstep(0.35f, 0.0f, std::fabs(polar - 0.18f)) * (0.5f + 0.5f * n);
         Color land = img::mix(green, dry, img::clamp01(tropic));
         land = img::mix(sand, land, img::smoothstep(0.0f, 0.03f, h));
@@ -122,7 +123,8 @@ Image filamentDome()
         Color deep{0.05f, 0.08f, 0.25f}, warm{0.5f, 0.45f, 0.62f};
         Color sky = img::mix(deep, warm, f) * (0.1f + 0.5f * f) * f + Color{0.008f, 0.01f, 0.025f};
         float s = stars.noise3(p.x * 400, p.y * 400, p.z * 400);
-        float star = img::smoothstep(0.55f, 0.75f, s) * (0.4f + 0.6f * stars.hash01(static_cast<int>(u * 4096), static_cast<int>(v * 2048)));
+        float star = img::smoothstep(0.55f, 0.75f, s) *
+                     (0.4f + 0.6f * stars.hash01(static_cast<int>(u * 4096), static_cast<int>(v * 2048)));
         return sky + Color{star, star, star * 1.1f};
     });
     return image;

@@ -58,4 +58,5 @@ private:
 };
 
 // The current environment without the named variables, plus the extra ones ("NAME=value").
-std::vector<std::string> environmentWith(const std::vector<std::string>& removed, const std::vector<std::string>& added);
+std::vector<std::string> environmentWith(const std::vector<std::string>& removed,
+                                         const std::vector<std::string>& added);

@@ -16,7 +16,7 @@ constexpr double kDeg = std::numbers::pi / 180.0;
 std::string recordBytes(const AtmosphereRecord& record)
 {
     std::ostringstream out;
-    writeRecord(out, record);
+    EXPECT_TRUE(writeRecord(out, record));
     return out.str();
 }
 

@@ -13,7 +13,7 @@ namespace {
 std::string recordBytes(const WaterRecord& record)
 {
     std::ostringstream out;
-    writeRecord(out, record);
+    EXPECT_TRUE(writeRecord(out, record));
     return out.str();
 }
 
