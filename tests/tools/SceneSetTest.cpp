@@ -274,8 +274,8 @@ TEST(SceneSet, TheGreetingShotsShowTheirGreetingAndTheMachineWholeOrNotAtAll)
             const std::vector<Vec3> machine = machinePoints(items, rig, beat);
             const int seen = countInFrame(view, machine);
             EXPECT_TRUE(seen == 0 || seen == int(machine.size()))
-                << "greeting " << k << " at beat " << beat << " cuts the machine: " << seen << " of "
-                << machine.size() << " points in frame";
+                << "greeting " << k << " at beat " << beat << " cuts the machine: " << seen << " of " << machine.size()
+                << " points in frame";
             machineSeen = machineSeen && seen > 0;
         }
         withMachine += machineSeen;

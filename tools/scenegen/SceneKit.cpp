@@ -99,8 +99,8 @@ void bake(LightwaveItem& item, float from, float to, float step, const std::func
     }
 }
 
-Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec3& subject, float nearest,
-               float fovY, float aspect, float margin)
+Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec3& subject, float nearest, float fovY,
+               float aspect, float margin)
 {
     const Vec3 forward = normalize(direction);
     // Looking straight up or down, the picture's x runs along world x.

@@ -47,8 +47,8 @@ void cameraPath(LightwaveItem& item, const std::vector<CameraKey>& keys, int spa
 // height `aspect`) stands to hold every one of `points` within `margin` of the frame's half
 // size: as close as that allows, but no closer than `nearest` to `subject` along the view, and
 // with `subject` as near the middle of the frame as the points leave room for.
-Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec3& subject, float nearest,
-               float fovY, float aspect, float margin);
+Vec3 frameFrom(const Vec3& direction, const std::vector<Vec3>& points, const Vec3& subject, float nearest, float fovY,
+               float aspect, float margin);
 
 // Heading and pitch that point the viewing direction (+Z) along dir.
 Vec3 aimRotation(const Vec3& dir);
