@@ -16,21 +16,31 @@ struct Plane
     float a, b, c, d;
 };
 
-// The six planes of the clip volume in model space (inside: a x + b y + c z + d >= 0), each
-// scaled to unit normal so distances are in model units; a degenerate one is dropped (zero).
+// Row r of a matrix, as the four coefficients of a plane.
+std::array<float, 4> matrixRow(const Mat4& m, int r)
+{
+    return {m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2], m.m[4 * r + 3]};
+}
+
+// The plane a x + b y + c z + d >= 0 scaled to unit normal, so distances are in model units; a
+// degenerate one is dropped (zero).
+Plane unitPlane(const std::array<float, 4>& q)
+{
+    const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+    return length > 1e-12f ? Plane{q[0] / length, q[1] / length, q[2] / length, q[3] / length} : Plane{0, 0, 0, 0};
+}
+
+// The six planes of the clip volume in model space (inside: >= 0), in unit form.
 std::array<Plane, 6> clipPlanes(const Mat4& m)
 {
-    auto row = [&m](int r) { return std::array<float, 4>{m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2], m.m[4 * r + 3]}; };
-    const auto w = row(3);
+    const auto w = matrixRow(m, 3);
     std::array<Plane, 6> planes{};
     for (int axis = 0; axis < 3; ++axis) {
-        const auto r = row(axis);
+        const auto r = matrixRow(m, axis);
         for (int side = 0; side < 2; ++side) {
             const float sign = side == 0 ? 1.0f : -1.0f;
-            Plane p{w[0] + sign * r[0], w[1] + sign * r[1], w[2] + sign * r[2], w[3] + sign * r[3]};
-            const float length = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-            planes[size_t(2 * axis + side)] = length > 1e-12f ? Plane{p.a / length, p.b / length, p.c / length, p.d / length}
-                                                              : Plane{0, 0, 0, 0};
+            planes[size_t(2 * axis + side)] =
+                unitPlane({w[0] + sign * r[0], w[1] + sign * r[1], w[2] + sign * r[2], w[3] + sign * r[3]});
         }
     }
     return planes;
@@ -54,19 +64,12 @@ bool mayShow(const std::array<Plane, N>& planes, const float (*corners)[2], int 
 // The four sides of the square x, y in [0, w] of a map matrix (inside: >= 0), in unit form.
 std::array<Plane, 4> mapSquarePlanes(const Mat4& m)
 {
-    auto row = [&m](int r) { return std::array<float, 4>{m.m[4 * r], m.m[4 * r + 1], m.m[4 * r + 2], m.m[4 * r + 3]}; };
-    const auto w = row(3);
+    const auto w = matrixRow(m, 3);
     std::array<Plane, 4> planes{};
     for (int axis = 0; axis < 2; ++axis) {
-        const auto r = row(axis);
-        const std::array<float, 4> low = r;
-        const std::array<float, 4> high = {w[0] - r[0], w[1] - r[1], w[2] - r[2], w[3] - r[3]};
-        int side = 0;
-        for (const auto& q : {low, high}) {
-            const float length = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
-            planes[size_t(2 * axis + side++)] =
-                length > 1e-12f ? Plane{q[0] / length, q[1] / length, q[2] / length, q[3] / length} : Plane{0, 0, 0, 0};
-        }
+        const auto r = matrixRow(m, axis);
+        planes[size_t(2 * axis)] = unitPlane(r);
+        planes[size_t(2 * axis + 1)] = unitPlane({w[0] - r[0], w[1] - r[1], w[2] - r[2], w[3] - r[3]});
     }
     return planes;
 }
